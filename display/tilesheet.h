@@ -1,0 +1,23 @@
+// The tile sheet file: colour table into the palette table, pixel rows into the tile sheet.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+inline constexpr int kTileWidth = 20;
+inline constexpr int kTileHeight = 14;
+inline constexpr int kGameSheetBytes = 28000;   // "zanto.dat": 1400 rows, tiles 0..99
+inline constexpr int kProtoSheetBytes = 10640;  // "zanto16m.bmp": 532 rows, tiles 0..37
+
+// Rows of 20 palette indices; tile n is rows 14n .. 14n + 13.
+extern std::span<std::uint8_t> tileSheet;
+
+// zanto: "zanto.dat"; a file that cannot be opened is FatalError "I/O error accessing data file".
+void LoadTileSheet();
+// leveledit: fileName, unchecked (a missing file ends the program with exit code 2).
+void LoadTileSheet(std::string_view fileName);
+// protogame: "zanto16m.bmp"; a file that cannot be opened ends the program with exit code 1.
+void LoadProtoTileSheet();
+// Gives the sheet's bytes back to the heap.
+void FreeTileSheet();

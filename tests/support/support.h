@@ -1,0 +1,70 @@
+// Helpers shared by the end-to-end tests: temporary directories, running a program
+// headless, reading files and decoding the PNG screenshots of --shot.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// Where CMake put the programs and the data files.
+std::filesystem::path bin_dir();
+std::filesystem::path data_dir();
+std::filesystem::path program(const std::string& name);  // bin_dir() / name
+
+// A fresh directory under the system's temporary directory, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Copies a file of build/data into the directory.
+    void copy_data(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int exit_code = -1;  // the exit status, or 128 + signal number
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+struct RunOptions {
+    std::filesystem::path cwd;                  // empty: the current directory
+    std::map<std::string, std::string> env;     // added to (or replacing in) the environment
+    std::string stdin_text;                     // fed to standard input
+    bool unprivileged = false;                  // run as user nobody when root (setpriv)
+    long file_size_limit = -1;                  // RLIMIT_FSIZE in bytes, -1 for none
+    int timeout_s = 120;                        // killed after this long (exit code 128 + 9)
+};
+
+// Runs the program with the arguments (argv[0] is added) and waits for it.
+RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& args,
+              const RunOptions& options = {});
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+std::string read_text(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+void write_text(const std::filesystem::path& file, const std::string& text);
+std::vector<std::string> lines(const std::string& text);
+
+// An 8-bit indexed PNG as --shot writes it.
+struct IndexedImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;                 // palette indices, row by row
+    std::vector<std::array<std::uint8_t, 3>> palette; // RGB per index
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// Throws std::runtime_error when the file is missing or not an 8-bit palette PNG.
+IndexedImage read_png(const std::filesystem::path& file);
+
+}  // namespace test

@@ -1,0 +1,37 @@
+// The editor's start-up, its key commands and the key loop that ends in the save.
+#pragma once
+
+#include <cstdint>
+
+// Key codes the editor acts on: character codes, or the scan code TakeKey delivers after
+// the 0 of a key without a character.
+namespace key {
+inline constexpr std::uint8_t kTab = 9;
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kDeleteMode = 'd';
+inline constexpr std::uint8_t kFillMode = 'f';
+inline constexpr std::uint8_t kMoveStart = 'm';
+}  // namespace key
+
+// The editor's switches and cursors as at start: both cursors and the panel at 0, tile 0
+// selected, the map focused, no mode on.
+void ResetEditorCursors();
+
+// The view at the start cell, kept inside the world.
+void PlaceEditorView();
+
+// One pass of the key loop without its redraw: the command for code, then the window,
+// panel and world edges, then fill or delete mode on the cursor's cell.
+void HandleEditorKey(std::uint8_t code);
+
+// The program: start-up, the key loop until Esc, text mode, the save.
+void RunEditor();
+
+// What --help shows about the editor's own argument and keys.
+extern const char kEditorUsage[];

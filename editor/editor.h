@@ -1,0 +1,73 @@
+// The level editor's state and its reading and writing of level files.
+//
+// Saving from another program (the level builder does this for the shipped levels):
+//
+//     ClearEditorLevel();                     // every cell empty, start (0, 0), header 0
+//     editor.map[column * 100 + row] = tile;  // tiles 0..254; 61, 70, 72, 76 are enemies
+//     editor.startColumn = ...;  editor.startRow = ...;
+//     SaveEditorLevel("level03.dat");
+//
+// SaveEditorLevel touches neither the screen nor the keyboard; it uses the dos:: file
+// services, so it runs inside host::run like every program, and a file it cannot write
+// ends the program through the run-time error stop with the old file left as it was.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int kMapColumns = 100;
+inline constexpr int kMapRows = 100;
+inline constexpr int kMapCells = kMapColumns * kMapRows;
+inline constexpr std::uint8_t kEmptyCell = 255;
+inline constexpr int kCellWidth = 20;
+inline constexpr int kCellHeight = 14;
+
+// The map window's last origin: 16 columns and 10 rows stay inside the world.
+inline constexpr int kMaxViewX = (kMapColumns - 16) * kCellWidth;  // 1680
+inline constexpr int kMaxViewY = (kMapRows - 10) * kCellHeight;    // 1260
+
+// The level file's header words, as read from the file and as written back.
+struct EditorHeader {
+    std::int16_t tileRecordCount;
+    std::int16_t enemyRecordCount;
+    std::int16_t extraRecordCount;  // carried along unchanged
+    std::int16_t spareWord;
+};
+
+struct EditorState {
+    std::uint8_t map[kMapCells];  // cell (c, r) at c * 100 + r; 255 empty
+    std::int16_t viewX;           // world x of the window's left edge, multiple of 20
+    std::int16_t viewY;           // world y of the window's top edge, multiple of 14
+    std::int16_t cursorColumn;    // 0..15 inside the window
+    std::int16_t cursorRow;       // 0..9 inside the window
+    std::int16_t selectedTile;    // what Enter and fill mode place
+    std::int16_t panelColumn;     // 0..9
+    std::int16_t panelRow;        // 0..2
+    std::int16_t startColumn;     // the hero's start cell
+    std::int16_t startRow;
+    std::int16_t panelPage;  // first tile column shown in the panel, 0..23
+    char lastKey;
+    bool mapFocus;    // arrows and Enter act on the map, else on the panel
+    bool fillMode;    // after every key the cursor's cell gets selectedTile
+    bool deleteMode;  // after every key the cursor's cell is emptied
+    EditorHeader header;
+};
+
+extern EditorState editor;
+
+// Every cell empty, the start cell (0, 0) and all header words 0.
+void ClearEditorLevel();
+
+// Reads the level file into the map, the start cell and the header. The file must exist and
+// be writable; failures are the run-time error stop (2 missing, 5 refused, 100 short).
+// Records naming a cell outside the map are skipped.
+void LoadEditorLevel(std::string_view name);
+
+// Writes the map, the start cell and the header as the level file name. The header's fourth
+// word is name read as a number (0 when it is not one). The file is written beside the old
+// one under a temporary name and then renamed over it, so a failed save keeps the old file.
+void SaveEditorLevel(std::string_view name);
+
+// The header's fourth word for a file name: its text read as a signed integer, leading
+// blanks allowed, low 16 bits kept; 0 when the text is not entirely a number.
+std::int16_t SpareWordFromName(std::string_view name);

@@ -1,0 +1,12 @@
+// leveledit: the level editor's program entry.
+#include "editor/commands.h"
+#include "platform/host.h"
+
+int main(int argc, char** argv) {
+    const host::Program program{
+        .name = "leveledit",
+        .usage = kEditorUsage,
+        .main = RunEditor,
+    };
+    return host::run(program, argc, argv);
+}

@@ -1,0 +1,89 @@
+// Level loading: the level file into the world map, the enemy list and the hero's start.
+#include "game/level.h"
+
+#include <array>
+#include <cstring>
+
+#include "display/video.h"
+#include "game/startup.h"
+#include "game/world.h"
+#include "platform/dos.h"
+
+namespace {
+struct Record {
+    std::int16_t x, y, value;
+};
+
+std::int16_t word_at(const std::uint8_t* bytes) {
+    return static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
+}
+
+Record read_record(dos::File& file, dos::Site where = dos::Site::current()) {
+    std::array<std::uint8_t, kLevelRecordBytes> bytes;
+    file.Read(bytes, where);
+    return {word_at(&bytes[0]), word_at(&bytes[2]), word_at(&bytes[4])};
+}
+
+// The cell a record names; records naming no cell of the map are ignored.
+bool cell_of(const Record& record, int& column, int& row) {
+    column = record.x / kCellWidth;
+    row = record.y / kCellHeight;
+    return column >= 0 && column < kMapColumns && row >= 0 && row < kMapRows;
+}
+}  // namespace
+
+std::string LevelFileName(std::int16_t n) {
+    std::string number = std::to_string(n);
+    if (n >= 0 && n < 10) number = "0" + number;
+    return "level" + number + ".dat";
+}
+
+void GameSession::ReadLevelFile(std::string_view fileName) {
+    coinTotal = 0;
+    EnemyList{enemyHead, enemyTail}.Clear();
+    if (worldMap != nullptr) std::memset(worldMap, kEmptyCell, kMapBytes);
+
+    auto opened = dos::File::Open(fileName, dos::Access::ReadOnly);
+    if (!opened) FatalError("I/O error accessing level file");
+    dos::File& file = *opened;
+
+    std::array<std::uint8_t, kLevelHeaderBytes> header;
+    file.Read(header);
+    tileRecordCount = word_at(&header[0]);
+    enemyRecordCount = word_at(&header[2]);
+    extraRecordCount = word_at(&header[4]);
+    spareWord = word_at(&header[6]);
+
+    // The counts are only loop bounds: a count beyond the file's records ends in the
+    // read-error stop at the first record that is missing.
+    for (int i = 0; i < tileRecordCount; ++i) {
+        const Record record = read_record(file);
+        int column = 0, row = 0;
+        if (!cell_of(record, column, row)) continue;
+        if (record.value == kCoinTile) coinTotal = static_cast<std::int16_t>(coinTotal + 1);
+        WriteCell(column, row, static_cast<std::uint8_t>(record.value & 0xFF));
+    }
+    for (int i = 0; i < enemyRecordCount; ++i) {
+        const Record record = read_record(file);
+        int column = 0, row = 0;
+        if (!cell_of(record, column, row)) continue;
+        EnemyList{enemyHead, enemyTail}.Append(
+            dos::New<Enemy>(dos::Site::current(), record.x, record.y, record.value,
+                            std::int16_t{1}));
+    }
+    // extraRecordCount announces records that no file holds: nothing is read for it.
+    const Record start = read_record(file);
+    int startColumn = 0, startRow = 0;
+    if (start.value == kStartMarker && cell_of(start, startColumn, startRow)) {
+        startX = start.x;
+        startY = start.y;
+        if (player != nullptr) player->Place(start.x, start.y);
+    }
+    file.Close();
+}
+
+void GameSession::LoadLevel(std::int16_t n) {
+    ReadLevelFile(LevelFileName(n));
+    UpdateCamera();
+    ShowWorldIntro();
+}

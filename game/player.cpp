@@ -1,0 +1,155 @@
+// The hero's keys, moves, coin pickup and fall out of the world.
+#include "game/player.h"
+
+#include <span>
+
+#include "display/blit.h"
+#include "display/tilesheet.h"
+#include "game/startup.h"
+#include "game/world.h"
+
+namespace {
+constexpr int kMaxX = 1980;
+constexpr int kFallOutY = 1428;
+constexpr std::int16_t kJumpFrames = 35;
+constexpr std::int16_t kWalkFrames = 10;
+constexpr std::uint16_t kHeroImagesOffset = 53 * kCellWidth * kCellHeight;  // 14840
+constexpr std::int16_t kHeroImagesRows = 112;                               // tiles 53..60
+
+std::int16_t to16(int value) { return static_cast<std::int16_t>(value); }
+}  // namespace
+
+Player::Player() {
+    lives = 5;
+    Reset();
+    facing = 1;
+    previousFacing = 1;
+}
+
+void Player::Reset() {
+    coins = 0;
+    frame = 0;
+    frameTimer = kWalkFrames;
+    movingRight = 0;
+    movingLeft = 0;
+    airborne = 0;
+    speed = 1;
+    jumpTimer = 0;
+    jumpHeld = 0;
+}
+
+void Player::Place(std::int16_t newX, std::int16_t newY) {
+    x = newX;
+    y = newY;
+    Reset();
+}
+
+void Player::HandleInput(std::uint8_t scanCode) {
+    previousFacing = facing;
+    switch (scanCode) {
+    case kScanCtrl: speed = 2; break;
+    case kScanCtrl + kReleased: speed = 1; break;
+    case kScanRight:
+        movingRight = 1;
+        movingLeft = 0;
+        facing = 1;
+        break;
+    case kScanRight + kReleased: movingRight = 0; break;
+    case kScanLeft:
+        movingLeft = 1;
+        movingRight = 0;
+        facing = 0;
+        break;
+    case kScanLeft + kReleased: movingLeft = 0; break;
+    case kScanAlt:
+        if (airborne == 0 && jumpHeld == 0) {
+            jumpTimer = kJumpFrames;
+            jumpHeld = 1;
+        }
+        break;
+    case kScanAlt + kReleased:
+        jumpTimer = 0;
+        jumpHeld = 0;
+        break;
+    default: break;
+    }
+
+    bool moved = true;
+    if (movingRight) moved = Move(speed, 0);
+    if (movingLeft) moved = Move(to16(-speed), 0);
+    if (!movingRight && !movingLeft) frame = 0;
+
+    if (jumpTimer != 0) {
+        airborne = Move(0, -2);
+        frame = 3;
+    } else {
+        airborne = Move(0, 2);
+        if (airborne) frame = 2;
+    }
+
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    if (x > kMaxX) x = kMaxX;
+    if (y > kFallOutY) {
+        y = kFallOutY;
+        fellOut = 1;
+        if (!ParamPresent("-GROVEMILKS")) lives = to16(lives - 1);
+    } else {
+        fellOut = 0;
+    }
+
+    jumpTimer = to16(jumpTimer - 1);
+    if (jumpTimer < 0) jumpTimer = 0;
+
+    if (airborne == 0 && (movingLeft || movingRight)) {
+        frameTimer = to16(frameTimer - 1);
+        if (frameTimer < 0) {
+            frameTimer = kWalkFrames;
+            frame = frame == 0 ? 1 : 0;
+        }
+        if (!moved) frame = 0;
+    }
+}
+
+bool Player::Move(std::int16_t dx, std::int16_t dy) {
+    const int nx = x + dx;
+    const int ny = y + dy;
+    bool free = true;
+    const int column = x / kCellWidth;
+    const int row = y / kCellHeight;
+    for (int c = column - 1; c <= column + 1; ++c) {
+        for (int r = row - 1; r <= row + 1; ++r) {
+            const bool touched = c * 20 - 18 < nx && nx < c * 20 + 18 && r * 14 - 14 < ny &&
+                                 ny < r * 14 + 18;
+            if (!touched) continue;
+            const std::uint8_t tile = ReadCell(c, r);
+            if (tile != kEmptyCell && free) {
+                const TileClass kind = ClassOf(tile);
+                if (kind == Solid) free = false;
+                if (kind == JumpThrough && !(dx == 0 && dy < 0)) free = false;
+            }
+            if (tile == kCoinTile) {
+                WriteCell(c, r, kFirstSparkleTile);
+                coins = to16(coins + 1);
+            }
+        }
+    }
+    if (free) {
+        x = to16(nx);
+        y = to16(ny);
+    } else if (dx == 0) {
+        jumpTimer = 0;
+    }
+    return free;
+}
+
+void Player::Draw(std::int16_t cameraX, std::int16_t cameraY) {
+    if (facing != previousFacing) {
+        // Without a loaded sheet there are no images to turn.
+        if (tileSheet.size() >= kHeroImagesOffset + kHeroImagesRows * kCellWidth)
+            MirrorBlock(kCellWidth, kHeroImagesRows, kHeroImagesOffset, tileSheet);
+        previousFacing = facing;
+    }
+    BlitKeyed(to16(x - cameraX), to16(y - cameraY - 14), 20, 28, 0,
+              static_cast<std::uint16_t>(14 * (53 + 2 * frame)), 20, tileSheet);
+}

@@ -1,0 +1,35 @@
+// The world map of 100 x 100 cells, the tile classes and the tile animation rules.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kMapColumns = 100;
+inline constexpr int kMapRows = 100;
+inline constexpr int kMapBytes = kMapColumns * kMapRows;
+inline constexpr int kCellWidth = 20;
+inline constexpr int kCellHeight = 14;
+inline constexpr int kTileCount = 100;  // the sheet holds tiles 0..99
+
+inline constexpr std::uint8_t kEmptyCell = 255;
+inline constexpr std::uint8_t kCoinTile = 29;
+inline constexpr std::uint8_t kFirstSparkleTile = 90;
+
+enum TileClass : std::uint8_t { Passable = 0, Solid = 1, JumpThrough = 2 };
+
+extern const std::uint8_t tileClassTable[kTileCount];
+
+// 10000 bytes, cell (c, r) at byte c * 100 + r; owned by the GameSession.
+extern std::uint8_t* worldMap;
+
+// Cell lookups by (column, row). Every cell outside the map (or any cell while there is no
+// map) reads as empty, and a write there does nothing: the scans of the hero, the enemies
+// and the renderer reach past the map's edges.
+std::uint8_t ReadCell(int column, int row);
+void WriteCell(int column, int row, std::uint8_t value);
+
+// The class of a non-empty cell's tile. Tiles 100..254 have no entry and never block.
+TileClass ClassOf(std::uint8_t tile);
+
+// One cell's tile animation in a frame in which animTimers 4, 5 and 6 are at 0 as given.
+void AnimateCell(int column, int row, bool pairTimerFired, bool sceneryTimerFired,
+                 bool sparkleTimerFired);

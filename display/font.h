@@ -9,7 +9,7 @@ extern std::uint8_t* fontData;  // 256 glyphs of glyphHeight bytes, bit 7 leftmo
 extern std::uint8_t glyphHeight;
 
 // The 8 x 8 glyph table at C000:5330 of the video BIOS: glyph c at bytes c * 8 .. c * 8 + 7.
-extern const std::uint8_t romFont[256 * 8];
+extern const std::uint8_t (&romFont)[256 * 8];
 
 void LoadFont(std::uint8_t height, std::string_view fileName);
 void DrawChar(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t colour);

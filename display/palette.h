@@ -16,6 +16,8 @@ extern std::uint8_t blackOutFirst;
 void SetPaletteEntry(std::int16_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 void BlackOutPalette();
 std::uint8_t FadeScale(std::uint8_t value, std::uint8_t step);
+// One step of a fade: DAC entries 1..255 at FadeScale(component, step), without the retrace wait.
+void FadeStep(std::uint8_t step);
 void FadeIn();
 void FadeOut();
 void RotatePalette(std::int16_t first, std::int16_t count);

@@ -1,0 +1,14 @@
+// protogame: the one-level prototype of the platform game.
+#include "platform/host.h"
+#include "proto/protogame.h"
+
+int main(int argc, char** argv) {
+    const host::Program program{
+        .name = "protogame",
+        .usage = "Plays \"level.da1\" with the tiles of \"zanto16m.bmp\", both from the current directory.\n"
+                 "Keys: Left and Right walk, Ctrl runs, Alt jumps, Esc quits.\n",
+        .takes_trace = true,
+        .main = ProtoGameMain,
+    };
+    return host::run(program, argc, argv);
+}

@@ -1,0 +1,52 @@
+// protolevel: builds the prototype's "level.da1" from its text source.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "protolevel.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: protolevel SOURCE OUTPUT\n";
+        return 2;
+    }
+    const std::filesystem::path source = argv[1], output = argv[2];
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        std::cerr << "protolevel: cannot read " << source.string() << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    const auto result = protolevel::ParseProtoLevel(text.str(), source.filename().string());
+    if (const auto* errors = std::get_if<std::vector<std::string>>(&result)) {
+        for (const auto& message : *errors) std::cerr << message << "\n";
+        return 1;
+    }
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(result);
+
+    // Written beside the target and renamed over it, so a failed run leaves no half file.
+    const std::filesystem::path temporary = output.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::cerr << "protolevel: cannot write " << temporary.string() << "\n";
+            std::filesystem::remove(temporary);
+            return 2;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, output, error);
+    if (error) {
+        std::cerr << "protolevel: cannot write " << output.string() << ": " << error.message() << "\n";
+        std::filesystem::remove(temporary);
+        return 2;
+    }
+    return 0;
+}

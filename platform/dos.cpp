@@ -1,0 +1,251 @@
+// DOS and run-time services on Linux: files, heap, console, standard output, the command
+// line, delays and the program's end.
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos_internal.h"
+#include "platform/faults.h"
+#include "platform/machine.h"
+
+namespace dos {
+
+namespace detail {
+
+int error_from_errno(int error, bool directory_missing) {
+    switch (error) {
+        case ENOENT:
+            return directory_missing ? kPathNotFound : kFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return kPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return 4;  // too many open files
+        default:
+            return kAccessDenied;  // EACCES, EPERM, EISDIR, EROFS, ETXTBSY and the rest
+    }
+}
+
+bool directory_missing(std::string_view name) {
+    auto slash = name.rfind('/');
+    if (slash == std::string_view::npos) return false;
+    std::string directory(name.substr(0, slash == 0 ? 1 : slash));
+    struct stat info;
+    return ::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+}
+
+std::uint16_t site_segment(std::string_view file_name) {
+    auto slash = file_name.find_last_of("/\\");
+    if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : file_name) hash = (hash ^ c) * 16777619u;
+    return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+}
+
+std::string runtime_error_line(int code, const Site& where) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Runtime error %d at %04X:%04X.", code,
+                  static_cast<unsigned>(site_segment(where.file_name())),
+                  static_cast<unsigned>(where.line() & 0xFFFF));
+    return text;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+using host::detail::machine;
+
+// The run-time library's error for an operation on a file that is not open.
+constexpr int kFileNotOpen = 103;
+
+template <class T>
+Result<T> open_failure(std::string_view name) {
+    int error = errno;
+    return Result<T>::failure(detail::error_from_errno(error, detail::directory_missing(name)));
+}
+
+}  // namespace
+
+void Halt(int exit_code) { host::detail::end_program(exit_code & 0xFF); }
+
+void RunError(int code, Site where) {
+    detail::write_all(STDOUT_FILENO, detail::runtime_error_line(code, where) + "\n");
+    Halt(code);
+}
+
+int ParamCount() {
+    const auto& params = machine().params;
+    return params.empty() ? 0 : static_cast<int>(params.size()) - 1;
+}
+
+std::string ParamStr(int index) {
+    const auto& params = machine().params;
+    if (index < 0 || static_cast<std::size_t>(index) >= params.size()) return {};
+    return params[static_cast<std::size_t>(index)];
+}
+
+void* GetMem(std::size_t bytes, Site where) {
+    if (faults::should_fail(faults::Call::Alloc)) RunError(kHeapOverflow, where);
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr) RunError(kHeapOverflow, where);
+    return block;
+}
+
+void FreeMem(void* block) { std::free(block); }
+
+Result<File> File::Open(std::string_view name, Access access, Site) {
+    if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
+    std::string path(name);
+    int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return open_failure<File>(name);
+    // Linux opens a directory for reading; DOS refuses it.
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return Result<File>::failure(kAccessDenied);
+    }
+    return File(fd);
+}
+
+Result<File> File::Create(std::string_view name, Site) {
+    if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
+    std::string path(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int error = errno;
+        // Creating, a missing name can only be a missing directory.
+        return Result<File>::failure(error == ENOENT ? kPathNotFound
+                                                     : detail::error_from_errno(error, false));
+    }
+    return File(fd);
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void File::Seek(std::uint32_t position, Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) RunError(kDiskReadError, where);
+}
+
+void File::Read(std::span<std::uint8_t> bytes, Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    if (faults::should_fail(faults::Call::Read)) RunError(kDiskReadError, where);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) RunError(kDiskReadError, where);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t File::ReadSome(std::span<std::uint8_t> bytes, Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    if (faults::should_fail(faults::Call::Read)) return 0;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RunError(kDiskReadError, where);
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void File::Write(std::span<const std::uint8_t> bytes, Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    if (faults::should_fail(faults::Call::Write)) RunError(kDiskWriteError, where);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!detail::write_all(fd_, text)) RunError(kDiskWriteError, where);
+}
+
+void File::Flush(Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    // Files that cannot be synced (EINVAL: not a disk file) have nothing to force out.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) RunError(kDiskWriteError, where);
+}
+
+void File::Close(Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    int fd = fd_;
+    fd_ = -1;
+    bool injected = faults::should_fail(faults::Call::Close);
+    // The descriptor is gone after close whatever it reports, so it is never closed twice.
+    if (::close(fd) != 0 && errno != EINTR) RunError(kDiskWriteError, where);
+    if (injected) RunError(kDiskWriteError, where);
+}
+
+std::uint32_t File::Size(Site where) {
+    if (fd_ < 0) RunError(kFileNotOpen, where);
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) RunError(kDiskReadError, where);
+    return static_cast<std::uint32_t>(info.st_size);
+}
+
+int Rename(std::string_view from, std::string_view to) {
+    if (faults::should_fail(faults::Call::Rename)) return kAccessDenied;
+    std::string old_path(from), new_path(to);
+    if (::rename(old_path.c_str(), new_path.c_str()) == 0) return 0;
+    int error = errno;
+    return detail::error_from_errno(
+        error, detail::directory_missing(from) || detail::directory_missing(to));
+}
+
+int Erase(std::string_view name) {
+    std::string path(name);
+    if (::unlink(path.c_str()) == 0) return 0;
+    int error = errno;
+    return detail::error_from_errno(error, detail::directory_missing(name));
+}
+
+void ConsoleWrite(std::string_view text) { machine().backend->console_write(text); }
+
+void StdoutWrite(std::string_view bytes, Site where) {
+    if (faults::should_fail(faults::Call::Write)) RunError(kDiskWriteError, where);
+    if (!detail::write_all(STDOUT_FILENO, bytes)) RunError(kDiskWriteError, where);
+}
+
+void Delay(unsigned ms) {
+    // ceil(ms * 70.086 / 1000) refreshes, in exact integer arithmetic.
+    auto refreshes = static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms) * 70086 + 999999) / 1000000);
+    auto& m = machine();
+    std::uint32_t target = m.count + refreshes;
+    while (m.count < target) host::detail::wait_retrace();
+}
+
+}  // namespace dos

@@ -1,0 +1,29 @@
+// Fault injection for tests: ZANTO_FAIL=CALL:N makes the N-th call of one kind fail.
+//
+// The calls counted, and what their injected failure reports:
+//   open    File::Open and File::Create: DOS error 5 (access denied)
+//   read    File::Read: the stop with 100; File::ReadSome: nothing read (a count of 0)
+//   write   File::Write and dos::StdoutWrite: the stop with 101 (disk full)
+//   close   File::Close: the stop with 101 (the file's data could not be written out)
+//   rename  dos::Rename: DOS error 5
+//   alloc   dos::GetMem: the stop with 203 (heap exhausted)
+// The counters belong to the process and start at 1 with its first call of each kind.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace faults {
+
+enum class Call { Open, Read, Write, Close, Rename, Alloc };
+
+// Reads the setting (the value of ZANTO_FAIL, or nullptr when unset): an error text when
+// it is malformed, and then no call fails.
+std::optional<std::string> configure(const char* setting);
+
+// Counts one call of the kind; true when it is the one to fail. Reads ZANTO_FAIL at the
+// first call when configure has not been called.
+bool should_fail(Call call);
+
+}  // namespace faults

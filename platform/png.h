@@ -1,0 +1,20 @@
+// Writing 8-bit indexed PNG files: the --shot screenshots and the preview pictures of tools.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform {
+
+// Writes width x height palette indices (row by row) with the palette's entries as given
+// (at most 256). False when the sizes do not fit or the file cannot be written; a file
+// that could not be written completely is removed.
+bool write_indexed_png(const std::string& path, int width, int height,
+                       std::span<const std::uint8_t> pixels,
+                       std::span<const std::array<std::uint8_t, 3>> palette);
+
+}  // namespace platform
+
+using platform::write_indexed_png;

@@ -39,6 +39,12 @@ inline constexpr int kHeapOverflow = 203;
 // The run-time error stop: the line on standard output, then Halt(code).
 [[noreturn]] void RunError(int code, Site where = Site::current());
 
+// The run-time library's exit procedure (Turbo Pascal's ExitProc): when a program has set it,
+// Halt and the run-time error stop call it once, before the program ends, so that the
+// program can undo work left half done (leveledit removes the temporary file of a save
+// whose write failed). Halt clears it before the call, so it runs at most once.
+inline void (*ExitProc)() = nullptr;
+
 // The command line as the program sees it, host options removed. ParamStr(0) is the name.
 int ParamCount();
 std::string ParamStr(int index);

@@ -1,0 +1,50 @@
+// levelbuild: turns one level source into its level file, written by the editor's own save.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "editor/editor.h"
+#include "levelsource.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "levelbuild SOURCE LEVELFILE\n"
+    "  Reads the level source SOURCE and writes LEVELFILE (in the current directory)\n"
+    "  with the level editor's save. A malformed source is refused with FILE:LINE: reason\n"
+    "  and exit code 1.\n";
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "levelbuild: %s\n", message.c_str());
+    dos::Halt(1);
+}
+
+void BuildLevel() {
+    if (dos::ParamCount() != 2) Fail("usage: levelbuild SOURCE LEVELFILE");
+    const std::string sourceName = dos::ParamStr(1);
+    std::ifstream in(sourceName, std::ios::binary);
+    if (!in) Fail(sourceName + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+
+    auto parsed = levelsource::ParseLevelSource(text.str(), sourceName);
+    if (const auto* error = std::get_if<std::string>(&parsed)) Fail(*error);
+    const auto& map = std::get<levelsource::LevelMap>(parsed);
+
+    ClearEditorLevel();
+    std::copy(map.cells.begin(), map.cells.end(), editor.map);
+    editor.startColumn = static_cast<std::int16_t>(map.startColumn);
+    editor.startRow = static_cast<std::int16_t>(map.startRow);
+    SaveEditorLevel(dos::ParamStr(2));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const host::Program program{.name = "levelbuild", .usage = kUsage, .main = BuildLevel};
+    return host::run(program, argc, argv);
+}

@@ -51,24 +51,16 @@ std::int16_t enemy_kind(std::uint8_t value) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Removes the temporary file of a save unless it has been renamed into place, also when
-// a failing write ends the program.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() { Discard(); }
-    const std::string& name() const { return name_; }
-    void Discard() {
-        if (!name_.empty()) dos::Erase(name_);
-        name_.clear();
-    }
-    void Kept() { name_.clear(); }
+// The temporary file of a save in progress. Should a write fail, the run-time error stop
+// removes it on the way out, so a failed save leaves only the old file behind.
+std::string pendingTemporary;
+void (*outerExitProc)() = nullptr;  // the one the save interrupts, called after it
 
-private:
-    std::string name_;
-};
+void RemovePendingTemporary() {
+    dos::Erase(pendingTemporary);
+    pendingTemporary.clear();
+    if (outerExitProc != nullptr) outerExitProc();
+}
 
 }  // namespace
 
@@ -161,19 +153,21 @@ void SaveEditorLevel(std::string_view name) {
     put_word(bytes, kStartMarker);
 
     // The old file is replaced only by a complete new one.
-    TemporaryFile temporary(std::string(name) + ".$$$");
-    auto created = dos::File::Create(temporary.name());
-    if (!created) {
-        temporary.Kept();  // nothing was created under the name
-        dos::RunError(created.error());
-    }
+    const std::string temporary = std::string(name) + ".$$$";
+    auto created = dos::File::Create(temporary);
+    if (!created) dos::RunError(created.error());
+    pendingTemporary = temporary;
+    outerExitProc = dos::ExitProc;
+    dos::ExitProc = RemovePendingTemporary;
     dos::File file = std::move(*created);
     file.Write(bytes);
     file.Flush();
     file.Close();
-    if (const int error = dos::Rename(temporary.name(), name); error != 0) {
-        temporary.Discard();
+    const int error = dos::Rename(temporary, name);
+    dos::ExitProc = outerExitProc;
+    pendingTemporary.clear();
+    if (error != 0) {
+        dos::Erase(temporary);
         dos::RunError(error);
     }
-    temporary.Kept();
 }

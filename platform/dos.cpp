@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/dos_internal.h"
 #include "platform/faults.h"
@@ -86,7 +87,11 @@ Result<T> open_failure(std::string_view name) {
 
 }  // namespace
 
-void Halt(int exit_code) { host::detail::end_program(exit_code & 0xFF); }
+void Halt(int exit_code) {
+    // Cleared first, so an exit procedure that itself stops the program runs only once.
+    if (void (*proc)() = std::exchange(ExitProc, nullptr)) proc();
+    host::detail::end_program(exit_code & 0xFF);
+}
 
 void RunError(int code, Site where) {
     detail::write_all(STDOUT_FILENO, detail::runtime_error_line(code, where) + "\n");

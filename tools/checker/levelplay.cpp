@@ -1,0 +1,353 @@
+// The level player and the coin-by-coin search over the hero's frames.
+#include "levelplay.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <queue>
+
+#include "game/enemy.h"
+#include "game/player.h"
+#include "game/startup.h"
+#include "game/world.h"
+
+namespace levelplay {
+namespace {
+
+constexpr std::uint8_t kMakeCodes[kKeyCount] = {kScanLeft, kScanRight, kScanCtrl, kScanAlt};
+constexpr std::string_view kKeyNames[kKeyCount] = {"Left", "Right", "Ctrl", "Alt"};
+
+// Below this the hero has left the map's last row: nothing can stop its fall any more.
+constexpr int kLostY = kMapRows * kCellHeight;
+
+std::uint8_t CodeOf(Key key, bool down) {
+    return static_cast<std::uint8_t>(kMakeCodes[key] + (down ? 0 : kReleased));
+}
+
+// Points the game's world map at a buffer for as long as the object lives.
+class WorldOn {
+public:
+    explicit WorldOn(std::vector<std::uint8_t>& cells) : saved_(worldMap) { worldMap = cells.data(); }
+    ~WorldOn() { worldMap = saved_; }
+    WorldOn(const WorldOn&) = delete;
+    WorldOn& operator=(const WorldOn&) = delete;
+
+private:
+    std::uint8_t* saved_;
+};
+
+// The hero with its keyboard: the port's byte and the keys held down.
+struct Pad {
+    Player hero;
+    std::uint8_t port = 0;
+    std::uint8_t held = 0;  // bit k: Key k is down
+};
+
+// Action 0 leaves the keys alone; action 1 + k presses key k, or releases it when held.
+constexpr int kActions = 1 + kKeyCount;
+
+KeyEvent Apply(Pad& pad, int action, int frame) {
+    const Key key = static_cast<Key>(action - 1);
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << key);
+    const bool down = (pad.held & bit) == 0;
+    pad.held ^= bit;
+    pad.port = CodeOf(key, down);
+    return {frame, down, key};
+}
+
+// What decides the hero's future: its motion state and the keys. The port matters only
+// when it holds Alt's press: every other code does nothing more when read again.
+std::uint64_t StateKey(const Pad& pad) {
+    const Player& p = pad.hero;
+    std::uint64_t k = static_cast<std::uint64_t>(p.x);
+    k = k << 10 | static_cast<std::uint64_t>(p.y / 2);
+    k = k << 6 | static_cast<std::uint64_t>(p.jumpTimer);
+    k = k << 1 | p.airborne;
+    k = k << 1 | p.jumpHeld;
+    k = k << 1 | (p.speed == 2 ? 1u : 0u);
+    k = k << 1 | p.movingLeft;
+    k = k << 1 | p.movingRight;
+    k = k << 1 | (pad.port == kScanAlt ? 1u : 0u);
+    k = k << 4 | pad.held;
+    return k;
+}
+
+// Open addressing over 64-bit keys; the key 0 never occurs because keys are stored + 1.
+class StateSet {
+public:
+    void Clear() {
+        slots_.assign(1u << 16, 0);
+        count_ = 0;
+    }
+    // True when the key was new.
+    bool Insert(std::uint64_t key) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        return Place(slots_, key + 1);
+    }
+
+private:
+    static std::size_t Slot(std::uint64_t key, std::size_t mask) {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key) & mask;
+    }
+    bool Place(std::vector<std::uint64_t>& slots, std::uint64_t stored) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = Slot(stored, mask);; i = (i + 1) & mask) {
+            if (slots[i] == stored) return false;
+            if (slots[i] == 0) {
+                slots[i] = stored;
+                if (&slots == &slots_) ++count_;
+                return true;
+            }
+        }
+    }
+    void Grow() {
+        std::vector<std::uint64_t> bigger(slots_.size() * 2, 0);
+        for (std::uint64_t stored : slots_)
+            if (stored != 0) Place(bigger, stored);
+        slots_.swap(bigger);
+    }
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+};
+
+struct Node {
+    Pad pad;
+    std::int32_t parent;
+    std::int32_t frames;  // frames since the search started
+    std::uint8_t action;
+};
+
+class Searcher {
+public:
+    Searcher(const Level& level, const SearchLimits& limits)
+        : level_(level), limits_(limits), map_(level.map), world_(map_) {
+        coinAt_.assign(map_.size(), -1);
+        for (std::size_t i = 0; i < level.coins.size(); ++i)
+            coinAt_[static_cast<std::size_t>(level.coins[i].column * kMapRows + level.coins[i].row)] =
+                static_cast<int>(i);
+        taken_.assign(level.coins.size(), false);
+    }
+
+    SearchResult Run() {
+        SearchResult result;
+        Pad pad;
+        pad.hero.Place(level_.startX, level_.startY);
+        int frame = 0;
+        std::size_t left = level_.coins.size();
+        while (left > 0) {
+            std::vector<std::uint8_t> actions;
+            if (!NextCoin(pad, actions, result.nodes)) break;
+            for (std::uint8_t action : actions) {
+                if (action != 0) result.events.push_back(Apply(pad, action, frame));
+                pad.hero.HandleInput(pad.port);
+                for (int coin : TakenNear(pad.hero, false)) {
+                    taken_[static_cast<std::size_t>(coin)] = true;
+                    --left;
+                }
+                ++frame;
+            }
+        }
+        result.frames = frame;
+        result.complete = left == 0;
+        for (std::size_t i = 0; i < taken_.size(); ++i)
+            if (!taken_[i]) result.missed.push_back(level_.coins[i]);
+        return result;
+    }
+
+private:
+    // Coins the latest frame collected: coin cells around the hero that now hold the
+    // sparkle. With restore they become coins again, for the search's other branches.
+    std::vector<int> TakenNear(const Player& hero, bool restore) {
+        std::vector<int> found;
+        const int column = hero.x / kCellWidth;
+        const int row = hero.y / kCellHeight;
+        for (int c = column - 2; c <= column + 2; ++c) {
+            for (int r = row - 2; r <= row + 2; ++r) {
+                if (c < 0 || c >= kMapColumns || r < 0 || r >= kMapRows) continue;
+                const auto index = static_cast<std::size_t>(c * kMapRows + r);
+                const int coin = coinAt_[index];
+                if (coin < 0 || taken_[static_cast<std::size_t>(coin)] ||
+                    map_[index] != kFirstSparkleTile)
+                    continue;
+                found.push_back(coin);
+                if (restore) map_[index] = kCoinTile;
+            }
+        }
+        return found;
+    }
+
+    // Distance in pixels from every open cell to the nearest coin still to be taken,
+    // going round solid cells.
+    void BuildField() {
+        constexpr int kFar = std::numeric_limits<int>::max();
+        field_.assign(map_.size(), kFar);
+        using Item = std::pair<int, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        for (std::size_t i = 0; i < level_.coins.size(); ++i) {
+            if (taken_[i]) continue;
+            const int index = level_.coins[i].column * kMapRows + level_.coins[i].row;
+            field_[static_cast<std::size_t>(index)] = 0;
+            open.push({0, index});
+        }
+        while (!open.empty()) {
+            const auto [distance, index] = open.top();
+            open.pop();
+            if (distance > field_[static_cast<std::size_t>(index)]) continue;
+            const int c = index / kMapRows, r = index % kMapRows;
+            const int steps[4][3] = {{1, 0, kCellWidth}, {-1, 0, kCellWidth},
+                                     {0, 1, kCellHeight}, {0, -1, kCellHeight}};
+            for (const auto& step : steps) {
+                const int nc = c + step[0], nr = r + step[1];
+                if (nc < 0 || nc >= kMapColumns || nr < 0 || nr >= kMapRows) continue;
+                const int next = nc * kMapRows + nr;
+                const std::uint8_t tile = map_[static_cast<std::size_t>(next)];
+                if (tile != kEmptyCell && ClassOf(tile) == Solid) continue;
+                const int d = distance + step[2];
+                if (d < field_[static_cast<std::size_t>(next)]) {
+                    field_[static_cast<std::size_t>(next)] = d;
+                    open.push({d, next});
+                }
+            }
+        }
+    }
+
+    // The guide's estimate for a hero position; -1 where no coin can be reached.
+    long Estimate(const Player& hero) const {
+        const int column = std::min((hero.x + kCellWidth / 2) / kCellWidth, kMapColumns - 1);
+        const int row = std::min((hero.y + 4) / kCellHeight, kMapRows - 1);
+        const int d = field_[static_cast<std::size_t>(column * kMapRows + row)];
+        return d == std::numeric_limits<int>::max() ? -1 : d;
+    }
+
+    // Best-first search from pad to the first frame that takes a coin; the actions found.
+    bool NextCoin(const Pad& start, std::vector<std::uint8_t>& actions, long& nodes) {
+        BuildField();
+        nodes_.clear();
+        seen_.Clear();
+        using Item = std::pair<long, std::int32_t>;  // priority, node
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        nodes_.push_back({start, -1, 0, 0});
+        seen_.Insert(StateKey(start));
+        open.push({0, 0});
+        while (!open.empty() && static_cast<long>(nodes_.size()) < limits_.nodesPerCoin) {
+            const std::int32_t current = open.top().second;
+            open.pop();
+            for (int action = 0; action < kActions; ++action) {
+                Node child = nodes_[static_cast<std::size_t>(current)];
+                child.parent = current;
+                child.action = static_cast<std::uint8_t>(action);
+                child.frames += 1;
+                if (action != 0) Apply(child.pad, action, 0);
+                child.pad.hero.HandleInput(child.pad.port);
+                if (!TakenNear(child.pad.hero, true).empty()) {
+                    nodes_.push_back(child);
+                    nodes += static_cast<long>(nodes_.size());
+                    Trace(static_cast<std::int32_t>(nodes_.size() - 1), actions);
+                    return true;
+                }
+                if (child.pad.hero.y >= kLostY) continue;
+                if (!seen_.Insert(StateKey(child.pad))) continue;
+                const long estimate = Estimate(child.pad.hero);
+                if (estimate < 0) continue;
+                nodes_.push_back(child);
+                // Frames count twice because the hero covers 2 pixels a frame at best; the
+                // guide weighs three times as much, which favours progress over short paths.
+                open.push({2L * child.frames + 3L * estimate,
+                           static_cast<std::int32_t>(nodes_.size() - 1)});
+            }
+        }
+        nodes += static_cast<long>(nodes_.size());
+        return false;
+    }
+
+    void Trace(std::int32_t node, std::vector<std::uint8_t>& actions) const {
+        actions.clear();
+        for (; node > 0; node = nodes_[static_cast<std::size_t>(node)].parent)
+            actions.push_back(nodes_[static_cast<std::size_t>(node)].action);
+        std::reverse(actions.begin(), actions.end());
+    }
+
+    const Level& level_;
+    SearchLimits limits_;
+    std::vector<std::uint8_t> map_;
+    WorldOn world_;
+    std::vector<int> coinAt_;
+    std::vector<bool> taken_;
+    std::vector<int> field_;
+    std::vector<Node> nodes_;
+    StateSet seen_;
+};
+
+}  // namespace
+
+std::string_view KeyName(Key key) { return kKeyNames[key]; }
+
+Level LoadLevel(const std::string& fileName) {
+    Level level;
+    level.map.assign(kMapBytes, kEmptyCell);
+    GameSession session;
+    Player hero;
+    session.player = &hero;
+    {
+        WorldOn world(level.map);
+        session.ReadLevelFile(fileName);
+    }
+    EnemyList{session.enemyHead, session.enemyTail}.Clear();
+    level.startX = session.startX;
+    level.startY = session.startY;
+    level.coinTotal = session.coinTotal;
+    for (int c = 0; c < kMapColumns; ++c)
+        for (int r = 0; r < kMapRows; ++r)
+            if (level.map[static_cast<std::size_t>(c * kMapRows + r)] == kCoinTile)
+                level.coins.push_back({c, r});
+    return level;
+}
+
+std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, int frames) {
+    std::vector<std::uint8_t> map = level.map;
+    WorldOn world(map);
+    Player hero;
+    hero.Place(level.startX, level.startY);
+    std::uint8_t port = 0;
+    std::size_t next = 0;
+    std::vector<Step> steps;
+    for (int frame = 0; frame < frames; ++frame) {
+        for (; next < events.size() && events[next].frame <= frame; ++next)
+            port = CodeOf(events[next].key, events[next].down);
+        hero.HandleInput(port);
+        steps.push_back({hero.x, hero.y, hero.coins});
+    }
+    return steps;
+}
+
+SearchResult Search(const Level& level, const SearchLimits& limits) {
+    return Searcher(level, limits).Run();
+}
+
+std::vector<KeyEvent> ReleaseAll(const std::vector<KeyEvent>& events, int frames) {
+    std::array<bool, kKeyCount> held{};
+    for (const KeyEvent& event : events) held[event.key] = event.down;
+    std::vector<KeyEvent> releases;
+    int frame = frames;
+    for (int k = 0; k < kKeyCount; ++k)
+        if (held[static_cast<std::size_t>(k)]) releases.push_back({frame++, false, static_cast<Key>(k)});
+    return releases;
+}
+
+std::string FormatScript(const std::vector<KeyEvent>& events, int frames,
+                         const std::vector<std::string>& comments) {
+    std::string text;
+    for (const std::string& comment : comments) text += "# " + comment + "\n";
+    std::vector<KeyEvent> all = events;
+    const auto releases = ReleaseAll(events, frames);
+    all.insert(all.end(), releases.begin(), releases.end());
+    for (const KeyEvent& event : all)
+        text += std::to_string(event.frame) + (event.down ? " down " : " up ") +
+                std::string(KeyName(event.key)) + "\n";
+    return text;
+}
+
+}  // namespace levelplay

@@ -14,9 +14,9 @@
 #include "platform/keyboard.h"
 
 const char kEditorUsage[] =
-    "leveledit FILE\n"
-    "  Edits the level file FILE (it must exist; zanto.dat and zanto.fnt are read from\n"
-    "  the current directory) and writes it back when Esc is pressed.\n"
+    "Arguments: FILE\n"
+    "  FILE       the level file to edit, such as level03.dat; it must exist. zanto.dat\n"
+    "             and zanto.fnt are read from the current directory. Esc writes FILE back.\n"
     "Keys:\n"
     "  arrows     move the map cursor (scrolls at the window's edge) or the panel cursor\n"
     "  Tab        switch between the map and the tile panel\n"
@@ -36,7 +36,9 @@ constexpr int kPanelColumns = 10;
 constexpr int kPanelRows = 3;
 constexpr int kLastPanelPage = 23;
 
-std::int16_t word(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t word(int value) {
+    return static_cast<std::int16_t>(value);
+}
 
 // The cell under the map cursor. The view is kept inside the world, so it is always a cell
 // of the map.

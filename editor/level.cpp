@@ -40,7 +40,9 @@ int cell_index(std::int16_t x, std::int16_t y) {
 
 // 61..78 stand for enemies in the map. The images without a kind of their own (62..69,
 // 74, 75) are saved as the kind they picture; 77 and 78 belong to no enemy and are tiles.
-bool is_enemy_tile(std::uint8_t value) { return value >= 61 && value <= 76; }
+bool is_enemy_tile(std::uint8_t value) {
+    return value >= 61 && value <= 76;
+}
 
 std::int16_t enemy_kind(std::uint8_t value) {
     if (value <= 69) return 0;
@@ -49,7 +51,9 @@ std::int16_t enemy_kind(std::uint8_t value) {
     return 3;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The temporary file of a save in progress. Should a write fail, the run-time error stop
 // removes it on the way out, so a failed save leaves only the old file behind.
@@ -77,8 +81,8 @@ void LoadEditorLevel(std::string_view name) {
 
     std::uint8_t head[8];
     file.Read(head);
-    editor.header = EditorHeader{word_at(head), word_at(head + 2), word_at(head + 4),
-                                 word_at(head + 6)};
+    editor.header =
+        EditorHeader{word_at(head), word_at(head + 2), word_at(head + 4), word_at(head + 6)};
 
     // One record at a time: a count the file does not hold ends in the short-read stop
     // after at most 32767 reads, and nothing is allocated for it.

@@ -27,7 +27,9 @@ constexpr std::uint8_t kWhite = 255;
 constexpr std::uint8_t kMarkerChar = 'M';
 
 // A 16-bit screen coordinate; values computed in int wrap as the 16-bit original's did.
-std::int16_t coord(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t coord(int value) {
+    return static_cast<std::int16_t>(value);
+}
 
 // Tiles 100..254 have no picture in the sheet and are left undrawn, like 200 and 255.
 void DrawTile(int x, int y, int tile) {

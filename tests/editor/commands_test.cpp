@@ -1,10 +1,11 @@
 // The editor's commands and edges, applied to the state without screen or files.
+#include "editor/commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "editor/commands.h"
 #include "editor/editor.h"
 
 namespace {
@@ -22,7 +23,9 @@ void Keys(const std::vector<std::uint8_t>& codes) {
     for (std::uint8_t code : codes) HandleEditorKey(code);
 }
 
-std::uint8_t Cell(int column, int row) { return editor.map[column * kMapRows + row]; }
+std::uint8_t Cell(int column, int row) {
+    return editor.map[column * kMapRows + row];
+}
 
 int FilledCells() {
     int count = 0;
@@ -35,7 +38,7 @@ TEST(EditorView, StartsAtTheStartCellInsideTheWorld) {
         int column, row, view_x, view_y;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},       {10, 5, 200, 70},   {84, 90, 1680, 1260},
+        {0, 0, 0, 0},         {10, 5, 200, 70}, {84, 90, 1680, 1260},
         {99, 99, 1680, 1260}, {-3, -1, 0, 0},   {1638, 2340, 1680, 1260},
     };
     for (const Case& c : cases) {
@@ -161,7 +164,8 @@ TEST(EditorKeys, DeleteEmptiesTheMapCursorsCellInEitherFocus) {
     struct Case {
         std::vector<std::uint8_t> codes;
     };
-    const Case cases[] = {{{key::kDelete}}, {{'S'}}, {{key::kTab, key::kDelete}}, {{key::kTab, 'S'}}};
+    const Case cases[] = {
+        {{key::kDelete}}, {{'S'}}, {{key::kTab, key::kDelete}}, {{key::kTab, 'S'}}};
     for (const Case& c : cases) {
         Start(2, 2);
         editor.map[2 * kMapRows + 2] = 30;
@@ -222,9 +226,17 @@ TEST(EditorKeys, OtherCodesChangeNothing) {
     editor.map[7 * kMapRows + 7] = 3;
     for (int code = 0; code < 256; ++code) {
         switch (code) {
-            case key::kTab: case key::kEnter: case key::kEsc: case key::kUp: case key::kLeft:
-            case key::kRight: case key::kDown: case key::kDelete: case key::kDeleteMode:
-            case key::kFillMode: case key::kMoveStart:
+            case key::kTab:
+            case key::kEnter:
+            case key::kEsc:
+            case key::kUp:
+            case key::kLeft:
+            case key::kRight:
+            case key::kDown:
+            case key::kDelete:
+            case key::kDeleteMode:
+            case key::kFillMode:
+            case key::kMoveStart:
                 continue;
         }
         HandleEditorKey(static_cast<std::uint8_t>(code));
@@ -253,7 +265,7 @@ TEST(SpareWord, IsTheNameReadAsANumber) {
         int word;
     };
     const Case cases[] = {
-        {"7", 7},          {"level03.dat", 0}, {"  12", 12},   {"\t5", 5},
+        {"7", 7},          {"level03.dat", 0}, {"  12", 12},    {"\t5", 5},
         {"-3", -3},        {"+40", 40},        {"007", 7},      {"32767", 32767},
         {"32768", -32768}, {"65536", 0},       {"70000", 4464}, {"-32768", -32768},
         {"", 0},           {"   ", 0},         {"-", 0},        {"12 ", 0},

@@ -22,6 +22,8 @@ std::vector<std::uint8_t> Edit(const std::vector<std::uint8_t>& input, Script sc
     return dir.Read(name);
 }
 
+// Level files below are laid out a record to a line.
+// clang-format off
 const std::vector<std::uint8_t> kEmptyLevel = Words({0, 0, 0, 0, 0, 0, 255});
 
 TEST(LevelEditSave, RewritesRecordsInColumnOrderWithFreshCounts) {
@@ -171,5 +173,7 @@ TEST(LevelEditSave, MMovesTheStartAndKeepsTheTile) {
     keys.Keys("Right", 2).Key("Down").Key("M");
     EXPECT_EQ(Edit(input, keys), Words({1, 0, 0, 0, 40, 14, 33, 40, 14, 255}));
 }
+
+// clang-format on
 
 }  // namespace

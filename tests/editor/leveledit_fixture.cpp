@@ -87,10 +87,7 @@ test::RunResult Workspace::Run(const Script& script, const std::vector<std::stri
     return test::run(test::program("leveledit"), all, options);
 }
 
-Art::Art()
-    : font(test::read_bytes(test::data_dir() / "zanto.fnt")),
-      sheet(28000),
-      colours(1024) {
+Art::Art() : font(test::read_bytes(test::data_dir() / "zanto.fnt")), sheet(28000), colours(1024) {
     const auto file = test::read_bytes(test::data_dir() / "zanto.dat");
     std::copy_n(file.begin() + 54, 1024, colours.begin());
     std::copy_n(file.begin() + 1078, 28000, sheet.begin());

@@ -15,16 +15,16 @@ std::vector<std::uint8_t> Words(const std::vector<int>& words);
 
 // A key script that types one key at a time, keys 4 retraces apart.
 class Script {
-public:
-    Script& Key(const std::string& name);          // press and release
+  public:
+    Script& Key(const std::string& name);  // press and release
     Script& Keys(const std::string& name, int times);
-    Script& Shifted(const std::string& name);      // with Shift held
+    Script& Shifted(const std::string& name);  // with Shift held
     Script& CtrlBreak();
     // A retrace count at which the screen shows every key typed so far; later keys come after it.
     int Settled();
     std::string Text() const { return text_; }
 
-private:
+  private:
     void Event(int when, const std::string& what);
     int time_ = 10;
     std::string text_;
@@ -32,7 +32,7 @@ private:
 
 // A temporary directory holding zanto.dat and zanto.fnt from the build.
 class Workspace {
-public:
+  public:
     Workspace();
     std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
@@ -44,15 +44,15 @@ public:
                         test::RunOptions options = {},
                         const std::vector<std::string>& extra = {}) const;
 
-private:
+  private:
     test::TempDir dir_;
 };
 
 // The 14-row glyphs of zanto.fnt and the tile sheet of zanto.dat, for expected pictures.
 struct Art {
     Art();
-    std::vector<std::uint8_t> font;   // 256 glyphs of 14 bytes
-    std::vector<std::uint8_t> sheet;  // 28000 bytes, 20 per row
+    std::vector<std::uint8_t> font;     // 256 glyphs of 14 bytes
+    std::vector<std::uint8_t> sheet;    // 28000 bytes, 20 per row
     std::vector<std::uint8_t> colours;  // 1024 bytes: blue, green, red, spare
     std::uint8_t TilePixel(int tile, int x, int y) const { return sheet[(tile * 14 + y) * 20 + x]; }
     bool GlyphBit(int code, int x, int y) const { return (font[code * 14 + y] >> (7 - x)) & 1; }

@@ -1,7 +1,6 @@
 // leveledit end to end: the command line, files it cannot use, leaving without saving and
 // saves that fail.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -34,8 +33,8 @@ TEST(LevelEditRun, HelpNamesTheFileAndTheKeys) {
     const auto result = test::run(test::program("leveledit"), {"--help"});
     EXPECT_EQ(result.exit_code, 0);
     const std::string text = result.out + result.err;
-    for (const char* part : {"leveledit FILE", "Tab", "Enter", "Delete", "Esc", "Ctrl-Break",
-                             "fill mode", "delete mode", "--headless"}) {
+    for (const char* part : {"Usage: leveledit", "FILE", "level03.dat", "Tab", "Enter", "Delete",
+                             "Esc", "Ctrl-Break", "fill mode", "delete mode", "--headless"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
 }
@@ -89,7 +88,8 @@ TEST(LevelEditRun, MissingDataFilesStopTheEditor) {
         std::filesystem::remove(dir / "zanto.fnt");
         const auto result = dir.Run(Script().Key("Esc"), {"level03.dat"});
         EXPECT_EQ(result.exit_code, 255);
-        EXPECT_NE(result.err.find("I/O error accessing font file"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("I/O error accessing font file"), std::string::npos)
+            << result.err;
     }
     {
         Workspace dir;
@@ -124,8 +124,8 @@ TEST(LevelEditRun, DataFilesMayBeReadOnlyButTheLevelMustBeWritable) {
 TEST(LevelEditRun, CtrlBreakEndsWithoutSaving) {
     Workspace dir;
     dir.Write("level03.dat", kLevel);
-    const auto result =
-        dir.Run(Script().Key("Delete").Key("F").Key("Right").CtrlBreak().Key("Esc"), {"level03.dat"});
+    const auto result = dir.Run(Script().Key("Delete").Key("F").Key("Right").CtrlBreak().Key("Esc"),
+                                {"level03.dat"});
     EXPECT_EQ(result.exit_code, 255);
     EXPECT_EQ(dir.Read("level03.dat"), kLevel);
     EXPECT_EQ(dir.Files(), kDataFiles);
@@ -189,7 +189,8 @@ TEST(LevelEditRun, SaveWithinTheSizeLimitSucceeds) {
     dir.Write("level03.dat", kLevel);
     test::RunOptions options;
     options.file_size_limit = 32;
-    const auto result = dir.Run(Script().Key("Right").Key("Enter").Key("Esc"), {"level03.dat"}, options);
+    const auto result =
+        dir.Run(Script().Key("Right").Key("Enter").Key("Esc"), {"level03.dat"}, options);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(dir.Read("level03.dat"),
               Words({2, 1, 0, 0, 0, 0, 5, 60, 14, 0, 20, 0, 2, 40, 14, 255}));

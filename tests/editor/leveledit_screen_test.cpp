@@ -31,13 +31,15 @@ test::IndexedImage Screen(const std::vector<std::uint8_t>& level, Script keys = 
     dir.Write("level03.dat", level);
     const int when = keys.Settled();
     const auto shot = (dir / "shot.png").string();
-    const auto result =
-        dir.Run(keys.Key("Esc"), {"level03.dat"}, {}, {"--shot", std::to_string(when) + ":" + shot});
+    const auto result = dir.Run(keys.Key("Esc"), {"level03.dat"}, {},
+                                {"--shot", std::to_string(when) + ":" + shot});
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     return test::read_png(shot);
 }
 
-int Bar(int view_x, int x) { return 200 + ((view_x % 66) / 2 + x) % 33; }
+int Bar(int view_x, int x) {
+    return 200 + ((view_x % 66) / 2 + x) % 33;
+}
 
 // Every pixel of tile at (x, y): the sheet's, or what lies beneath where it is transparent.
 void ExpectTile(const test::IndexedImage& image, int x, int y, int tile,
@@ -88,8 +90,11 @@ void ExpectText(const test::IndexedImage& image, int x, int y, const std::string
     }
 }
 
-int Dac(int component) { return (component << 2) | (component >> 4); }
+int Dac(int component) {
+    return (component << 2) | (component >> 4);
+}
 
+// clang-format off
 // The start at (90, 95) puts the view at the world's last corner (1680, 1260), cell (84, 90).
 const std::vector<std::uint8_t> kLevel = Words({4, 1, 0, 0,
                                                  86 * 20, 91 * 14, 33,
@@ -98,6 +103,7 @@ const std::vector<std::uint8_t> kLevel = Words({4, 1, 0, 0,
                                                  99 * 20, 99 * 14, 34,
                                                  85 * 20, 93 * 14, 1,     // enemy kind 1: tile 70
                                                  90 * 20, 95 * 14, 255});
+// clang-format on
 
 TEST(LevelEditScreen, PaletteIsTheSheetsWithGreyRampAndWhite) {
     const auto image = Screen(kLevel);
@@ -129,9 +135,9 @@ TEST(LevelEditScreen, MapWindowShowsBarsTilesMarkerAndCursor) {
     for (int x = 0; x < 320; ++x) {
         EXPECT_EQ(image.at(x, 100), Bar(1680, x)) << x;  // window row 7 holds no tile
     }
-    ExpectTile(image, 40, 14, 33, bars);   // cell (86, 91)
-    ExpectTile(image, 20, 42, 70, bars);   // the enemy's marker tile, cell (85, 93)
-    ExpectTile(image, 300, 126, 34, bars); // cell (99, 99), the window's last
+    ExpectTile(image, 40, 14, 33, bars);    // cell (86, 91)
+    ExpectTile(image, 20, 42, 70, bars);    // the enemy's marker tile, cell (85, 93)
+    ExpectTile(image, 300, 126, 34, bars);  // cell (99, 99), the window's last
     for (int y = 14; y < 28; ++y) {
         for (int x = 60; x < 100; ++x) ASSERT_EQ(image.at(x, y), Bar(1680, x)) << x << "," << y;
     }
@@ -157,6 +163,7 @@ TEST(LevelEditScreen, PanelHasItsBevelStripOutlineAndLegend) {
     struct Spot {
         int x, y, colour;
     };
+    // clang-format off
     const Spot spots[] = {
         {0, 140, 216},   {318, 140, 216}, {319, 140, 206}, {1, 141, 216},  {317, 141, 216},
         {318, 141, 206}, {0, 199, 216},   {1, 199, 206},   {319, 199, 206}, {1, 198, 216},
@@ -165,6 +172,7 @@ TEST(LevelEditScreen, PanelHasItsBevelStripOutlineAndLegend) {
         {2, 142, 210},   {317, 197, 210}, {100, 170, 210}, {108, 148, 210}, {311, 193, 210},
         {313, 170, 210}, {106, 170, 210}, {109, 149, 210},
     };
+    // clang-format on
     for (const Spot& s : spots) EXPECT_EQ(image.at(s.x, s.y), s.colour) << s.x << "," << s.y;
     for (int x = 107; x <= 312; ++x) {
         EXPECT_EQ(image.at(x, 147), 47) << x;

@@ -1,0 +1,157 @@
+// Level files for the game's tests, the game's trace lines and a headless game directory.
+#include "levels.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace game_test {
+
+namespace {
+std::int16_t to16(int value) { return static_cast<std::int16_t>(value); }
+
+void put_word(std::vector<std::uint8_t>& bytes, std::int16_t word) {
+    const auto u = static_cast<std::uint16_t>(word);
+    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+}
+
+void put_record(std::vector<std::uint8_t>& bytes, const Record& r) {
+    put_word(bytes, r.x);
+    put_word(bytes, r.y);
+    put_word(bytes, r.value);
+}
+}  // namespace
+
+Record tile(int column, int row, int number) {
+    return {to16(column * 20), to16(row * 14), to16(number)};
+}
+Record enemy(int column, int row, int kind) { return tile(column, row, kind); }
+Record start(int column, int row) { return tile(column, row, 255); }
+
+Level& Level::add(Record tile_record) {
+    tiles.push_back(tile_record);
+    return *this;
+}
+
+Level& Level::add_enemy(Record enemy_record) {
+    enemies.push_back(enemy_record);
+    return *this;
+}
+
+Level& Level::floor(int row, int first_column, int last_column, int number) {
+    for (int c = first_column; c <= last_column; ++c) tiles.push_back(tile(c, row, number));
+    return *this;
+}
+
+Level& Level::at(int column, int row) {
+    start_record = start(column, row);
+    return *this;
+}
+
+std::vector<std::uint8_t> Level::bytes() const {
+    std::vector<std::uint8_t> out;
+    put_word(out, tile_count.value_or(to16(static_cast<int>(tiles.size()))));
+    put_word(out, enemy_count.value_or(to16(static_cast<int>(enemies.size()))));
+    put_word(out, extra_count);
+    put_word(out, spare);
+    for (const Record& r : tiles) put_record(out, r);
+    for (const Record& r : enemies) put_record(out, r);
+    if (start_record) put_record(out, *start_record);
+    return out;
+}
+
+Pass parse_pass(const std::string& line) {
+    Pass pass;
+    std::istringstream in(line);
+    std::string field;
+    while (in >> field) {
+        const auto eq = field.find('=');
+        if (eq == std::string::npos) throw std::runtime_error("bad trace field: " + field);
+        const std::string name = field.substr(0, eq);
+        const std::string value = field.substr(eq + 1);
+        if (name == "retrace") pass.retrace = std::stol(value);
+        else if (name == "level") pass.level = std::stoi(value);
+        else if (name == "x") pass.x = std::stoi(value);
+        else if (name == "y") pass.y = std::stoi(value);
+        else if (name == "coins") pass.coins = std::stoi(value);
+        else if (name == "total") pass.total = std::stoi(value);
+        else if (name == "lives") pass.lives = std::stoi(value);
+        else if (name == "fell") pass.fell = std::stoi(value);
+        else if (name == "cam") {
+            const auto comma = value.find(',');
+            pass.cam_x = std::stoi(value.substr(0, comma));
+            pass.cam_y = std::stoi(value.substr(comma + 1));
+        } else if (name == "enemies") {
+            std::istringstream list(value);
+            std::string item;
+            while (std::getline(list, item, ';')) {
+                const auto comma = item.find(',');
+                pass.enemies.emplace_back(std::stoi(item.substr(0, comma)),
+                                          std::stoi(item.substr(comma + 1)));
+            }
+        } else {
+            throw std::runtime_error("unknown trace field: " + name);
+        }
+    }
+    return pass;
+}
+
+GameDir::GameDir() {
+    dir_.copy_data("zanto.dat");
+    dir_.copy_data("zanto.fnt");
+}
+
+void GameDir::level(int number, const Level& level) const {
+    const std::string name = (number < 10 ? "level0" : "level") + std::to_string(number) + ".dat";
+    test::write_bytes(dir_ / name, level.bytes());
+}
+
+test::RunResult GameDir::play(std::vector<std::string> args, const std::string& keys,
+                              const test::RunOptions& options) const {
+    std::vector<std::string> all = {"--headless", "--trace", (dir_ / "trace.txt").string()};
+    if (!keys.empty()) {
+        test::write_text(dir_ / "keys.txt", keys);
+        all.push_back("--keys");
+        all.push_back((dir_ / "keys.txt").string());
+    }
+    all.insert(all.end(), args.begin(), args.end());
+    test::RunOptions run_options = options;
+    if (run_options.cwd.empty()) run_options.cwd = dir_.path();
+    return test::run(test::program("zanto"), all, run_options);
+}
+
+std::vector<std::string> GameDir::trace_lines() const {
+    if (!std::filesystem::exists(dir_ / "trace.txt")) return {};
+    return test::lines(test::read_text(dir_ / "trace.txt"));
+}
+
+std::vector<Pass> GameDir::trace() const {
+    std::vector<Pass> passes;
+    for (const std::string& line : trace_lines())
+        if (!line.empty()) passes.push_back(parse_pass(line));
+    return passes;
+}
+
+Level plain_level() { return Level{}.floor(20, 0, 99, 31).add(tile(60, 2, 29)).at(5, 19); }
+
+std::string key_at(long when, const std::string& up_down, const std::string& key) {
+    return std::to_string(when) + " " + up_down + " " + key + "\n";
+}
+
+std::string key_for_pass(int k, const std::string& up_down, const std::string& key) {
+    return key_at(first_pass_retrace() + k - 1, up_down, key);
+}
+
+long first_pass_retrace() {
+    static const long retrace = [] {
+        GameDir game;
+        game.level(0, plain_level());
+        game.play({"-S", "--frames", "2000"});
+        const auto passes = game.trace();
+        if (passes.empty()) throw std::runtime_error("the probe game wrote no trace");
+        return passes.front().retrace;
+    }();
+    return retrace;
+}
+
+}  // namespace game_test

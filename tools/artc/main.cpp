@@ -1,0 +1,138 @@
+// artc: builds the tile sheets and the font from their text sources, and draws previews.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "art_output.h"
+#include "art_source.h"
+
+namespace {
+
+constexpr int kBadSource = 1;
+constexpr int kBadUse = 2;
+
+const char* const kUsage =
+    "usage: artc sheet PALETTE SHEET OUTPUT        tile sheet BMP\n"
+    "       artc font FONT OUTPUT                  font file\n"
+    "       artc preview PALETTE SHEET PNG [SCENE...]   contact sheet of every tile\n"
+    "       artc fontpreview FONT PNG [TEXT...]    every glyph and sample lines\n";
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Reads and parses one source; reports "file:line: reason" and gives nothing on failure.
+template <class T, class Parser>
+std::optional<T> load(const std::string& path, Parser parse) {
+    auto text = read_file(path);
+    if (!text) {
+        std::cerr << "artc: cannot read " << path << "\n";
+        return std::nullopt;
+    }
+    auto parsed = parse(*text);
+    if (!parsed.ok()) {
+        std::cerr << path << ":" << parsed.error().line << ": " << parsed.error().reason << "\n";
+        return std::nullopt;
+    }
+    return std::move(parsed.value());
+}
+
+// Writes beside the target and renames, so a failed build never leaves half a file behind.
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::cerr << "artc: cannot write " << path << "\n";
+            std::filesystem::remove(temporary);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::cerr << "artc: cannot write " << path << "\n";
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+int build_sheet(const std::vector<std::string>& a) {
+    auto palette = load<art::Palette>(a[0], art::parse_palette);
+    auto sheet = load<art::Sheet>(a[1], art::parse_sheet);
+    if (!palette || !sheet) return kBadSource;
+    return write_file(a[2], art::encode_sheet_bmp(*palette, *sheet)) ? 0 : kBadUse;
+}
+
+int build_font(const std::vector<std::string>& a) {
+    auto font = load<art::Font>(a[0], art::parse_font);
+    if (!font) return kBadSource;
+    return write_file(a[1], art::encode_font(*font)) ? 0 : kBadUse;
+}
+
+int preview_sheet(const std::vector<std::string>& a) {
+    auto palette = load<art::Palette>(a[0], art::parse_palette);
+    auto sheet = load<art::Sheet>(a[1], art::parse_sheet);
+    if (!palette || !sheet) return kBadSource;
+    std::vector<art::Scene> scenes;
+    for (std::size_t i = 3; i < a.size(); ++i) {
+        auto scene = load<art::Scene>(a[i], art::parse_scene);
+        if (!scene) return kBadSource;
+        scenes.push_back(std::move(*scene));
+    }
+    auto image = art::render_contact_sheet(*palette, *sheet, scenes);
+    if (!image.ok()) {
+        std::cerr << "artc: " << image.error().reason << "\n";
+        return kBadSource;
+    }
+    if (!art::write_png(a[2], image.value())) {
+        std::cerr << "artc: cannot write " << a[2] << "\n";
+        return kBadUse;
+    }
+    return 0;
+}
+
+int preview_font(const std::vector<std::string>& a) {
+    auto font = load<art::Font>(a[0], art::parse_font);
+    if (!font) return kBadSource;
+    const std::vector<std::string> samples(a.begin() + 2, a.end());
+    if (!art::write_png(a[1], art::render_font_preview(*font, samples))) {
+        std::cerr << "artc: cannot write " << a[1] << "\n";
+        return kBadUse;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return kBadUse;
+    }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "sheet" && rest.size() == 3) return build_sheet(rest);
+    if (command == "font" && rest.size() == 2) return build_font(rest);
+    if (command == "preview" && rest.size() >= 3) return preview_sheet(rest);
+    if (command == "fontpreview" && rest.size() >= 2) return preview_font(rest);
+    if (command == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    std::cerr << kUsage;
+    return kBadUse;
+}

@@ -13,9 +13,8 @@
 
 namespace {
 
+// Tiles past the sheet's 38 have no picture: BlitKeyed draws nothing beyond its source.
 void DrawTile(int x, int y, std::uint8_t tile) {
-    // Tiles past the sheet's 38 have no picture; they draw nothing.
-    if (tile >= kProtoTileCount) return;
     BlitKeyed(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kTileWidth, kTileHeight, 0,
               static_cast<std::uint16_t>(tile * kTileHeight), kTileWidth, tileSheet);
 }

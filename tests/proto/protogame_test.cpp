@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -348,6 +349,20 @@ TEST(ProtoStart, TheFirstFrameUsesTheStartCamera) {
     EXPECT_EQ(image.at(160, 103), kHeroColourBase);
 }
 
+TEST(ProtoStart, TheStartCameraStopsAtTheWorldsEdge) {
+    Proto proto;
+    proto.Level(LevelFile({{99, 99, kStart}, {98, 99, 7}}));
+    const Play play = proto.Run("100 down Esc\n", {"--shot", "10:first.png"});
+    EXPECT_EQ(play.result.exit_code, 0);
+    const auto image = proto.Shot("first.png");
+    // Camera (1680, 1200): tile 7 at world (1960, 1386) on screen at (280, 186), the hero
+    // at (1980, 1386) with its sprite from (300, 172).
+    EXPECT_EQ(image.at(280, 186), kTileColourBase + 7);
+    EXPECT_EQ(image.at(299, 199), kTileColourBase + 7);
+    EXPECT_EQ(image.at(300, 172), kMarker);
+    EXPECT_EQ(image.at(310, 199), kHeroColourBase);
+}
+
 TEST(ProtoStart, AnEarlierStartRecordIsNoTile) {
     Proto proto;
     // The first start record names cell (8, 9), on the hero's way: it must not block.
@@ -432,6 +447,23 @@ TEST(ProtoWalk, TurningMirrorsTheHerosFramesAndTurningBackRestoresThem) {
     const int rx = atRight.x - atRight.camX;
     EXPECT_EQ(right.at(rx, sy), kMarker);
     EXPECT_TRUE(IsBar(right.at(rx + 19, sy)));
+}
+
+TEST(ProtoWalk, TheWalkFramesTakeTurns) {
+    Proto proto;
+    proto.Level(LevelFile(Floor()));
+    std::vector<std::string> shots;
+    for (const int r : {108, 109, 119, 120}) {
+        shots.push_back("--shot");
+        shots.push_back(std::to_string(r) + ":walk" + std::to_string(r) + ".png");
+    }
+    const Play play = proto.Run("100 down Right\n200 down Esc\n", shots);
+    // The timer starts at 15 and counts two step calls a frame; each turn lasts 20 more.
+    for (const auto& [r, frame] : {std::pair{108, 0}, std::pair{109, 1}, std::pair{119, 1}, std::pair{120, 0}}) {
+        const Frame f = play.At(r);
+        const auto image = proto.Shot("walk" + std::to_string(r) + ".png");
+        EXPECT_EQ(image.at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame) << "at retrace " << r;
+    }
 }
 
 TEST(ProtoWalk, WithoutBarsEarlierFramesStayBehind) {
@@ -640,6 +672,7 @@ TEST(ProtoFallOut, FourTriesThenGameOver) {
         }
     }
     EXPECT_EQ(play.frames.back().lives, -1);
+    EXPECT_GT(play.frames.back().y, 1420);  // the last fall puts the hero back nowhere
     EXPECT_GE(play.frames.back().retrace, 2000);  // written after the key and the fade-out
 
     const auto image = proto.Shot("over.png");
@@ -667,6 +700,11 @@ TEST(ProtoEsc, FadesOutAndEndsWithZero) {
     EXPECT_EQ(play.frames.back().retrace, 101 + 64);
     const auto before = proto.Shot("before.png");
     const auto fading = proto.Shot("fading.png");
+    // Before: the table's exact colours, not the fade's last step (red 64 is DAC 16, not 15),
+    // and the grey ramp of the bars (entry 110 grey 32, entry 118 grey 64).
+    EXPECT_EQ(before.palette[64][0], (16 << 2) | (16 >> 4));
+    EXPECT_EQ(before.palette[110], (std::array<std::uint8_t, 3>{32, 32, 32}));
+    EXPECT_EQ(before.palette[118], (std::array<std::uint8_t, 3>{65, 65, 65}));
     const auto floorColour = before.palette[kTileColourBase + 1];
     const auto dimmed = fading.palette[kTileColourBase + 1];
     EXPECT_LT(dimmed[1], floorColour[1]);

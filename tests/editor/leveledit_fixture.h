@@ -22,6 +22,8 @@ class Script {
     Script& CtrlBreak();
     // A retrace count at which the screen shows every key typed so far; later keys come after it.
     int Settled();
+    // The retrace count at which the next key goes down.
+    int Next() const { return time_; }
     std::string Text() const { return text_; }
 
   private:

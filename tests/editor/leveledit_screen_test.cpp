@@ -206,6 +206,38 @@ TEST(LevelEditScreen, PanelFocusMovesTheCursorToTheStrip) {
     EXPECT_NE(image.at(110, 150), kWhite);
 }
 
+// Each key is one redraw; a key without a character code is two: its 0, then its scan code.
+TEST(LevelEditScreen, ArrowKeyMovesOnItsSecondRedraw) {
+    Workspace dir;
+    dir.Write("level03.dat", kLevel);
+    Script keys;
+    const int right = keys.Next();
+    keys.Key("Right");
+    const int shift_m = keys.Next() + 1;  // M goes down one retrace after Shift
+    keys.Shifted("M");
+    std::vector<std::string> shots;
+    for (int when : {right, right + 1, right + 2, shift_m, shift_m + 1}) {
+        shots.insert(shots.end(), {"--shot", std::to_string(when) + ":" +
+                                                 (dir / (std::to_string(when) + ".png")).string()});
+    }
+    const auto result = dir.Run(keys.Key("Esc"), {"level03.dat"}, {}, shots);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto cursor_at = [&](int when) {
+        const auto image = test::read_png(dir / (std::to_string(when) + ".png"));
+        for (int column = 0; column < 3; ++column) {
+            if (image.at(20 * column + 19, 0) == kWhite && image.at(20 * column, 13) == kWhite) {
+                return column;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(cursor_at(right), 0);
+    EXPECT_EQ(cursor_at(right + 1), 0);  // the redraw after the 0
+    EXPECT_EQ(cursor_at(right + 2), 1);  // the redraw after the scan code 77
+    EXPECT_EQ(cursor_at(shift_m), 1);
+    EXPECT_EQ(cursor_at(shift_m + 1), 2);  // capital M is 77 at once
+}
+
 TEST(LevelEditScreen, LastPanelPageShowsTiles69To98) {
     Script keys;
     keys.Key("Tab").Keys("Right", 40).Key("Tab");

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/font.h"
@@ -464,6 +465,42 @@ TEST(ProtoWalk, TheWalkFramesTakeTurns) {
         const auto image = proto.Shot("walk" + std::to_string(r) + ".png");
         EXPECT_EQ(image.at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame) << "at retrace " << r;
     }
+}
+
+TEST(ProtoWalk, TurningRestartsTheWalkFrameTimer) {
+    Proto proto;
+    proto.Level(LevelFile(Floor()));
+    const Play play = proto.Run("100 down Left\n200 down Esc\n", {"--shot", "111:a.png", "--shot", "112:b.png"});
+    // The turn sets the timer to 20 instead of the 15 it starts with.
+    for (const auto& [r, name, frame] : {std::tuple{111, "a.png", 0}, std::tuple{112, "b.png", 1}}) {
+        const Frame f = play.At(r);
+        EXPECT_EQ(proto.Shot(name).at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame) << "at retrace " << r;
+    }
+}
+
+TEST(ProtoCamera, KeepsTheHeroInItsBox) {
+    Proto proto;
+    // A floor along row 99 across the world; the hero walks from column 1 to the right
+    // edge and back, after falling from the top of the world.
+    std::vector<Record> records = {{1, 0, kStart}};
+    for (int column = 0; column < 100; ++column) records.push_back({column, 99, 1});
+    proto.Level(LevelFile(records));
+    const Play play = proto.Run("800 down Right\n801 down Ctrl\n1900 down Left\n3000 down Esc\n");
+    ASSERT_FALSE(play.frames.empty());
+    int checked = 0;
+    for (const Frame& f : play.frames) {
+        const int wantX = std::clamp(f.camX, f.x - 200, f.x - 100);
+        EXPECT_EQ(f.camX, std::clamp(wantX, 0, 1680)) << "at retrace " << f.retrace;
+        const int wantY = std::clamp(f.camY, f.y - 120, f.y - 80);
+        EXPECT_EQ(f.camY, std::clamp(wantY, 0, 1200)) << "at retrace " << f.retrace;
+        checked += f.camX > 0 && f.camX < 1680 ? 1 : 0;
+    }
+    EXPECT_GT(checked, 500);
+    EXPECT_EQ(play.At(1900).x, 1980);
+    EXPECT_EQ(play.At(1900).camX, 1680);
+    EXPECT_EQ(play.At(1900).camY, 1200);
+    EXPECT_EQ(play.At(2200).camX, play.At(2200).x - 100);
+    EXPECT_EQ(play.At(3000).camX, 0);
 }
 
 TEST(ProtoWalk, WithoutBarsEarlierFramesStayBehind) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
+#include "display/tilesheet.h"
 #include "display/video.h"
 #include "platform/dos.h"
 
@@ -48,6 +50,23 @@ std::optional<ClippedBlock> ClipBlock(int x, int y, int width, int height, std::
     return ClippedBlock{x, y, width, height, static_cast<std::size_t>(s)};
 }
 
+// Copies the clipped block row by row with copy_row(destination, source, width). A block a
+// tile wide, the common case, passes the width as a constant so that each row's copy is
+// unrolled instead of looping or calling out.
+template <class CopyRow>
+void CopyBlock(const ClippedBlock& block, const std::uint8_t* s, std::uint16_t srcStride, CopyRow copy_row) {
+    std::uint8_t* d = drawTarget->pixels + block.y * kScreenWidth + block.x;
+    if (block.width == kTileWidth) {
+        for (int row = 0; row < block.height; ++row, s += srcStride, d += kScreenWidth) {
+            copy_row(d, s, std::integral_constant<int, kTileWidth>{});
+        }
+    } else {
+        for (int row = 0; row < block.height; ++row, s += srcStride, d += kScreenWidth) {
+            copy_row(d, s, block.width);
+        }
+    }
+}
+
 }  // namespace
 
 void BlitKeyed(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
@@ -56,14 +75,10 @@ void BlitKeyed(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t 
     const auto block = ClipBlock(x, y, width, height, srcX, srcY, srcStride, src.size());
     if (!block) return;
     const std::uint8_t key = keyColour;
-    const std::uint8_t* s = src.data() + block->source;
-    std::uint8_t* d = drawTarget->pixels + block->y * kScreenWidth + block->x;
-    for (int row = 0; row < block->height; ++row) {
-        // Written as a select rather than a branch so that the compiler can vectorise it.
-        for (int i = 0; i < block->width; ++i) d[i] = s[i] == key ? d[i] : s[i];
-        s += srcStride;
-        d += kScreenWidth;
-    }
+    CopyBlock(*block, src.data() + block->source, srcStride, [key](std::uint8_t* d, const std::uint8_t* s, auto n) {
+        // A select rather than a branch, so that the compiler can vectorise it.
+        for (int i = 0; i < n; ++i) d[i] = s[i] == key ? d[i] : s[i];
+    });
 }
 
 void BlitOpaque(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
@@ -71,15 +86,9 @@ void BlitOpaque(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t
                 std::span<const std::uint8_t> src) {
     const auto block = ClipBlock(x, y, width, height, srcX, srcY, srcStride, src.size());
     if (!block) return;
-    const std::uint8_t* s = src.data() + block->source;
-    std::uint8_t* d = drawTarget->pixels + block->y * kScreenWidth + block->x;
-    const auto rowBytes = static_cast<std::size_t>(block->width);
-    for (int row = 0; row < block->height; ++row) {
-        // memmove: a source inside the target itself may overlap the row being written.
-        std::memmove(d, s, rowBytes);
-        s += srcStride;
-        d += kScreenWidth;
-    }
+    CopyBlock(*block, src.data() + block->source, srcStride, [](std::uint8_t* d, const std::uint8_t* s, auto n) {
+        std::memcpy(d, s, static_cast<std::size_t>(n));
+    });
 }
 
 void MirrorBlock(std::int16_t width, std::int16_t height, std::uint16_t offset,

@@ -44,25 +44,26 @@ bool script_running() {
     return m.next_event < m.script.size();
 }
 
-// The events of the script due at the current count, then the live input polled since the
-// last refresh (the window's keyboard takes over once the script is done).
+// The events of the script due at the current count, then one event of the live input
+// (the window's keyboard takes over once the script is done). One live event per refresh
+// keeps each byte on the port for a refresh at least, so a key tapped faster than a
+// refresh still shows, as on the PC where the program samples the port without pause.
 void deliver_due_events() {
     Machine& m = machine();
     while (script_running() && m.script[m.next_event].when <= m.count) {
         const KeyEvent& event = m.script[m.next_event++];
         deliver(event.down, event.key);
     }
-    for (const InputEvent& event : m.live_input) {
-        if (event.kind == InputEvent::Kind::Close) {
-            if (!m.keyboard.closed()) {
-                deliver(true, kEscKey);
-                m.keyboard.close_for_good();
-            }
-        } else if (!m.keyboard.closed()) {
-            deliver(event.down, event.key);
-        }
+    if (m.live_input.empty()) return;
+    InputEvent event = m.live_input.front();
+    m.live_input.pop_front();
+    if (m.keyboard.closed()) return;
+    if (event.kind == InputEvent::Kind::Close) {
+        deliver(true, kEscKey);
+        m.keyboard.close_for_good();
+    } else {
+        deliver(event.down, event.key);
     }
-    m.live_input.clear();
 }
 
 void write_shot(const Machine::Shot& shot) {

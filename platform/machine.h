@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ struct Machine {
 
     std::vector<KeyEvent> script;
     std::size_t next_event = 0;
-    std::vector<InputEvent> live_input;  // polled, delivered at the next refresh
+    std::deque<InputEvent> live_input;  // polled, delivered one per refresh
 
     std::optional<std::uint32_t> frame_limit = kHeadlessFrameLimit;
     struct Shot {

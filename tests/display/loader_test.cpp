@@ -140,6 +140,23 @@ TEST_P(SheetLoad, BytesAfterThePixelsAreIgnored) {
     EXPECT_EQ(exact.out, longer.out);
 }
 
+TEST_P(SheetLoad, ReadOnlyFileLoads) {
+    // The loaders only read, so they open for reading: a write-protected sheet still loads.
+    const auto file = Pattern(FileSize(), 4);
+    test::write_bytes(dir_ / GetParam().file, file);
+    std::filesystem::permissions(dir_ / GetParam().file, std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+    std::vector<std::string> args = {"--headless", GetParam().operation};
+    if (GetParam().operation == "editor-sheet") args.push_back(GetParam().file);
+    test::RunOptions options;
+    options.cwd = dir_.path();
+    options.unprivileged = true;
+    const auto result = test::run(Probe(), args, options);
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(Reported(result, "sheet"), Slice(file, kHeader + kColourTable, GetParam().pixels));
+}
+
 TEST_P(SheetLoad, ShortByOneByteIsTheReadErrorStop) {
     const auto result = Load(Pattern(FileSize() - 1, 0));
     EXPECT_EQ(result.exit_code, 100);
@@ -189,6 +206,7 @@ const OpenFailure kOpenFailures[] = {
     {"GameRefused", {"game-sheet"}, "open:1", 255, "I/O error accessing data file\n", ""},
     {"EditorMissing", {"editor-sheet", "zanto.dat"}, "", 2, "", "Runtime error 2 at "},
     {"EditorRefused", {"editor-sheet", "zanto.dat"}, "open:1", 5, "", "Runtime error 5 at "},
+    {"EditorPathMissing", {"editor-sheet", "nodir/zanto.dat"}, "", 3, "", "Runtime error 3 at "},
     {"ProtoMissing", {"proto-sheet"}, "", 1, "", ""},
     {"ProtoRefused", {"proto-sheet"}, "open:1", 1, "", ""},
     {"FontMissing", {"font", "zanto.fnt"}, "", 255, "I/O error accessing font file\n", ""},

@@ -13,6 +13,8 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 
+using namespace edit;
+
 const char kEditorUsage[] =
     "Arguments: FILE\n"
     "  FILE       the level file to edit, such as level03.dat; it must exist. zanto.dat\n"

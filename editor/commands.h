@@ -5,7 +5,7 @@
 
 // Key codes the editor acts on: character codes, or the scan code TakeKey delivers after
 // the 0 of a key without a character.
-namespace key {
+namespace edit::key {
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;
@@ -17,7 +17,7 @@ inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kDeleteMode = 'd';
 inline constexpr std::uint8_t kFillMode = 'f';
 inline constexpr std::uint8_t kMoveStart = 'm';
-}  // namespace key
+}  // namespace edit::key
 
 // The editor's switches and cursors as at start: both cursors and the panel at 0, tile 0
 // selected, the map focused, no mode on.

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+// Geometry of the map, in a namespace of its own: the game's headers name theirs alike.
+namespace edit {
 inline constexpr int kMapColumns = 100;
 inline constexpr int kMapRows = 100;
 inline constexpr int kMapCells = kMapColumns * kMapRows;
@@ -25,6 +27,7 @@ inline constexpr int kCellHeight = 14;
 // The map window's last origin: 16 columns and 10 rows stay inside the world.
 inline constexpr int kMaxViewX = (kMapColumns - 16) * kCellWidth;  // 1680
 inline constexpr int kMaxViewY = (kMapRows - 10) * kCellHeight;    // 1260
+}  // namespace edit
 
 // The level file's header words, as read from the file and as written back.
 struct EditorHeader {
@@ -35,15 +38,15 @@ struct EditorHeader {
 };
 
 struct EditorState {
-    std::uint8_t map[kMapCells];  // cell (c, r) at c * 100 + r; 255 empty
-    std::int16_t viewX;           // world x of the window's left edge, multiple of 20
-    std::int16_t viewY;           // world y of the window's top edge, multiple of 14
-    std::int16_t cursorColumn;    // 0..15 inside the window
-    std::int16_t cursorRow;       // 0..9 inside the window
-    std::int16_t selectedTile;    // what Enter and fill mode place
-    std::int16_t panelColumn;     // 0..9
-    std::int16_t panelRow;        // 0..2
-    std::int16_t startColumn;     // the hero's start cell
+    std::uint8_t map[edit::kMapCells];  // cell (c, r) at c * 100 + r; 255 empty
+    std::int16_t viewX;                 // world x of the window's left edge, multiple of 20
+    std::int16_t viewY;                 // world y of the window's top edge, multiple of 14
+    std::int16_t cursorColumn;          // 0..15 inside the window
+    std::int16_t cursorRow;             // 0..9 inside the window
+    std::int16_t selectedTile;          // what Enter and fill mode place
+    std::int16_t panelColumn;           // 0..9
+    std::int16_t panelRow;              // 0..2
+    std::int16_t startColumn;           // the hero's start cell
     std::int16_t startRow;
     std::int16_t panelPage;  // first tile column shown in the panel, 0..23
     char lastKey;

@@ -10,6 +10,8 @@
 #include "editor/editor.h"
 #include "platform/dos.h"
 
+using namespace edit;
+
 EditorState editor;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "display/video.h"
 #include "editor/editor.h"
 
+using namespace edit;
+
 namespace {
 
 constexpr int kWindowHeight = 140;  // map window rows; the panel takes the 60 below

@@ -8,6 +8,8 @@
 
 #include "editor/editor.h"
 
+using namespace edit;
+
 namespace {
 
 // A fresh editor: empty map, cursors reset, the view at the start cell.

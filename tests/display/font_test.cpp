@@ -146,7 +146,7 @@ void ExpectRomGlyphAt(int code, const std::uint8_t* pixels, int x0, int y0) {
 }
 
 TEST_F(RomFont, RomCharReadsItsEightBytes) {
-    for (int code : {0x01, int{'A'}, int{'g'}, 0xB3, 0xFE}) {
+    for (int code : {0x00, 0x01, int{'A'}, int{'g'}, 0xB3, 0xFE, 0xFF}) {
         ClearTarget(kBackground);
         DrawRomChar(40, 50, static_cast<std::uint8_t>(code), 9);
         ExpectRomGlyphAt(code, pixels(), 40, 50);

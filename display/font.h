@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-extern std::uint8_t* fontData;  // 256 glyphs of glyphHeight bytes, bit 7 leftmost
+// The BitmapFont: 256 glyphs of glyphHeight bytes, one byte per row with bit 7 leftmost, read
+// whole from the FontFile, which holds nothing else.
+extern std::uint8_t* fontData;
 extern std::uint8_t glyphHeight;
 
 // The 8 x 8 glyph table at C000:5330 of the video BIOS: glyph c at bytes c * 8 .. c * 8 + 7.

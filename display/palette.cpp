@@ -3,7 +3,7 @@
 
 #include "display/video.h"
 
-PaletteEntry paletteTable[256];
+PaletteTable paletteTable;
 std::uint8_t blackOutFirst = 0;
 
 namespace {

@@ -7,7 +7,9 @@ struct PaletteEntry {
     std::uint8_t blue, green, red, spare;  // 8-bit scale, as in the tile sheet file
 };
 
-extern PaletteEntry paletteTable[256];
+// The colours at full brightness, in index order, as the tile sheet file holds them.
+using PaletteTable = PaletteEntry[256];
+extern PaletteTable paletteTable;
 
 // The first DAC entry BlackOutPalette blacks out: 0 in zanto, 1 in protogame.
 extern std::uint8_t blackOutFirst;

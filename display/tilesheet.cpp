@@ -7,7 +7,7 @@
 #include "display/video.h"
 #include "platform/dos.h"
 
-std::span<std::uint8_t> tileSheet;
+TileSheet tileSheet;
 
 namespace {
 

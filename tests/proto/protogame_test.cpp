@@ -747,4 +747,27 @@ TEST(ProtoEsc, FadesOutAndEndsWithZero) {
     EXPECT_LT(dimmed[1], floorColour[1]);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The level of build/data, played by its committed key script.
+
+TEST(ProtoReplay, TheLevelsKeyScriptCollectsEveryCoin) {
+    test::TempDir dir;
+    dir.copy_data("zanto16m.bmp");
+    dir.copy_data("level.da1");
+    const auto level = test::read_bytes(dir / "level.da1");
+    ASSERT_GE(level.size(), 4u);
+    int coins = 0;
+    for (std::size_t i = 4; i + 2 < level.size(); i += 3) coins += level[i + 2] == 20 ? 1 : 0;
+    EXPECT_GT(coins, 0);
+
+    const auto result = test::run(test::program("protogame"),
+                                  {"--headless", "--keys", ZANTO_REPLAY_DIR "/proto-level.keys", "--trace", "trace.txt"},
+                                  {.cwd = dir.path()});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const auto lines = test::lines(test::read_text(dir / "trace.txt"));
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_NE(line.find(" lives=3 "), std::string::npos) << line;
+    EXPECT_NE(lines.back().find(" coins=" + std::to_string(coins) + " lives=3 "), std::string::npos) << lines.back();
+}
+
 }  // namespace

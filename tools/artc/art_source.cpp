@@ -113,6 +113,7 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
     std::array<int, 256> legend;  // palette index per character, -1 undeclared
     legend.fill(-1);
     std::array<bool, 256> reserved{};
+    std::array<bool, 256> drawn_with{};  // palette indices that have a legend character
     int n = 1;
     while (n <= lines.count()) {
         auto w = words(lines.at(n));
@@ -132,7 +133,6 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
             if (have_key) return error(n, "key colour given twice");
             auto key = number(w[1], 0, 255);
             if (!key) return error(n, "key colour " + quoted(w[1]) + " is not a number 0..255");
-            if (!sheet.tiles.empty()) return error(n, "key colour given after the first tile");
             sheet.key = *key;
             have_key = true;
         } else if (what == "reserve") {
@@ -144,9 +144,9 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
                                     " is not FIRST <= LAST within 0..255");
             }
             for (int i = *first; i <= *last; ++i) {
-                if (legend[static_cast<std::size_t>(i)] >= 0) {
+                if (drawn_with[static_cast<std::size_t>(i)]) {
                     return error(n, "palette index " + std::to_string(i) +
-                                        " is reserved after a legend letter took it");
+                                        " is already in the legend");
                 }
                 reserved[static_cast<std::size_t>(i)] = true;
             }
@@ -163,14 +163,11 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
                                     " is reserved and cannot be drawn with");
             }
             if (!have_key) return error(n, "the key colour must be given before the legend");
-            if (*index == sheet.key) {
-                for (int other = 0; other < 256; ++other) {
-                    if (legend[static_cast<std::size_t>(other)] == sheet.key) {
-                        return error(n, "the key colour already has a legend character");
-                    }
-                }
+            if (*index == sheet.key && drawn_with[static_cast<std::size_t>(*index)]) {
+                return error(n, "the key colour already has a legend character");
             }
             legend[c] = *index;
+            drawn_with[static_cast<std::size_t>(*index)] = true;
         } else if (what == "tile") {
             if (declared_tiles < 0) return error(n, "'tiles COUNT' must come before the first tile");
             if (!have_key) return error(n, "'key INDEX' must come before the first tile");

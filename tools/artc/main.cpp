@@ -1,4 +1,5 @@
 // artc: builds the tile sheets and the font from their text sources, and draws previews.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,8 +72,9 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 int build_sheet(const std::vector<std::string>& a) {
     auto palette = load<art::Palette>(a[0], art::parse_palette);
+    if (!palette) return kBadSource;
     auto sheet = load<art::Sheet>(a[1], art::parse_sheet);
-    if (!palette || !sheet) return kBadSource;
+    if (!sheet) return kBadSource;
     return write_file(a[2], art::encode_sheet_bmp(*palette, *sheet)) ? 0 : kBadUse;
 }
 
@@ -84,8 +86,9 @@ int build_font(const std::vector<std::string>& a) {
 
 int preview_sheet(const std::vector<std::string>& a) {
     auto palette = load<art::Palette>(a[0], art::parse_palette);
+    if (!palette) return kBadSource;
     auto sheet = load<art::Sheet>(a[1], art::parse_sheet);
-    if (!palette || !sheet) return kBadSource;
+    if (!sheet) return kBadSource;
     std::vector<art::Scene> scenes;
     for (std::size_t i = 3; i < a.size(); ++i) {
         auto scene = load<art::Scene>(a[i], art::parse_scene);
@@ -118,6 +121,8 @@ int preview_font(const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A full disk or a file size limit must fail the write, not kill the build tool midway.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kUsage;

@@ -96,9 +96,43 @@ Pass parse_pass(const std::string& line) {
     return pass;
 }
 
+namespace {
+// Stand-ins while the build has not made the data files yet: every tile has some
+// transparent pixels, every glyph some set bits.
+std::vector<std::uint8_t> made_sheet() {
+    std::vector<std::uint8_t> bytes(54, 0);
+    for (int i = 0; i < 256; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(i));
+        bytes.push_back(static_cast<std::uint8_t>(255 - i));
+        bytes.push_back(static_cast<std::uint8_t>(i * 7));
+        bytes.push_back(0);
+    }
+    for (int row = 0; row < 1400; ++row)
+        for (int column = 0; column < 20; ++column)
+            bytes.push_back((row + column) % 5 == 0
+                                ? 137
+                                : static_cast<std::uint8_t>(1 + (row / 14 * 3 + column + row) % 130));
+    return bytes;
+}
+
+std::vector<std::uint8_t> made_font() {
+    std::vector<std::uint8_t> bytes;
+    for (int code = 0; code < 256; ++code)
+        for (int i = 0; i < 14; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(((code * 31 + i * 17) & 0xEF) | 0x10));
+    return bytes;
+}
+
+void provide(const test::TempDir& dir, const std::string& name,
+             std::vector<std::uint8_t> (*make)()) {
+    if (std::filesystem::exists(test::data_dir() / name)) dir.copy_data(name);
+    else test::write_bytes(dir / name, make());
+}
+}  // namespace
+
 GameDir::GameDir() {
-    dir_.copy_data("zanto.dat");
-    dir_.copy_data("zanto.fnt");
+    provide(dir_, "zanto.dat", made_sheet);
+    provide(dir_, "zanto.fnt", made_font);
 }
 
 void GameDir::level(int number, const Level& level) const {

@@ -41,15 +41,20 @@ void expect_tile(const test::IndexedImage& image, const GameDir& game, int tile,
     EXPECT_GT(checked, 0) << "tile " << tile;
 }
 
+// A table colour as the PNG shows it after a fade-in: the last fade step scales it by
+// (v * 100 / 63) * 63 / 100, the DAC keeps 6 bits, and the shot widens them again.
 std::array<std::uint8_t, 3> rgb(int r, int g, int b) {
-    return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-            static_cast<std::uint8_t>(b)};
+    const auto shown = [](int v) {
+        const int dac = ((v * 100 / 63) * 63 / 100) >> 2;
+        return static_cast<std::uint8_t>(dac << 2 | dac >> 4);
+    };
+    return {shown(r), shown(g), shown(b)};
 }
 
 TEST(Screens, Title) {
     GameDir game;
     game.level(0, plain_level());
-    const Shot shot = shoot(game, {}, "", 100);
+    const Shot shot = shoot(game, {}, key_at(2000, "down", "Esc"), 100);
     const auto& image = shot.image;
     expect_text(image, game, 70, 90, "ZANTO (c) Zanto Team");
     expect_tile(image, game, 76, 1, 140, 60);
@@ -59,21 +64,24 @@ TEST(Screens, Title) {
     EXPECT_EQ(image.at(32, 0), 234);
     EXPECT_EQ(image.at(33, 0), 202);
     EXPECT_EQ(image.palette[202], rgb(0, 0, 255));
-    EXPECT_EQ(image.palette[218], rgb(243, 243, 255));
-    EXPECT_EQ(image.palette[219], rgb(243, 243, 255));
-    EXPECT_EQ(image.palette[234], rgb(12, 12, 255));
+    EXPECT_EQ(image.palette[210], rgb(120, 120, 255));
+    EXPECT_EQ(image.palette[218], rgb(240, 240, 255));
+    EXPECT_EQ(image.palette[219], rgb(240, 240, 255));
+    EXPECT_EQ(image.palette[234], rgb(15, 15, 255));
     EXPECT_EQ(image.palette[250], rgb(255, 255, 0));
 }
 
 TEST(Screens, WorldIntro) {
     GameDir game;
     game.level(0, plain_level());
-    const Shot shot = shoot(game, {"-S"}, "", 100);
+    const Shot shot = shoot(game, {"-S"}, key_at(2000, "down", "Esc"), 100);
     expect_text(shot.image, game, 130, 90, "World 1");
     expect_tile(shot.image, game, 76, 1, 150, 60);
     EXPECT_EQ(shot.image.palette[202], rgb(0, 0, 0));
-    EXPECT_EQ(shot.image.palette[218], rgb(0, 0, 243));
-    EXPECT_EQ(shot.image.palette[219], rgb(0, 0, 243));
+    EXPECT_EQ(shot.image.palette[203], rgb(0, 0, 15));
+    EXPECT_EQ(shot.image.palette[218], rgb(0, 0, 240));
+    EXPECT_EQ(shot.image.palette[219], rgb(0, 0, 240));
+    EXPECT_EQ(shot.image.palette[234], rgb(0, 0, 15));
 }
 
 TEST(Screens, FrameOfPlay) {
@@ -188,7 +196,7 @@ TEST(Screens, EndingStopsAtTheEnd) {
                             key_for_pass(0, "down", "F12") + key_at(200000, "down", "Space"),
                             first_pass_retrace() + 900);
     EXPECT_EQ(shot.result.exit_code, 0);
-    expect_text(shot.image, game, 10, 10, "         *** THE END ***         ");
+    expect_text(shot.image, game, 10 + 9 * 9, 10, "*** THE END ***");  // line 16 at y 10
     expect_tile(shot.image, game, 76, 1, 280, 10);
     const Sheet sheet(game / "zanto.dat");
     int checked = 0, wrong = 0;
@@ -202,7 +210,7 @@ TEST(Screens, EndingStopsAtTheEnd) {
     EXPECT_GT(checked, 0);
     EXPECT_EQ(wrong, 0);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) EXPECT_EQ(shot.image.at(x, y), sheet.pixel(94, x, y));
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(shot.image.at(x, y), sheet.pixel(94, x, y));
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ struct ProtoGame {
 };
 
 // The prototype's tile sheet: 38 tiles; 20 is the coin, 30..37 the hero's four frames.
-inline constexpr std::uint8_t kProtoTileCount = 38;
 inline constexpr std::uint8_t kCoinTile = 20;
 inline constexpr std::uint8_t kHeroFirstTile = 30;
 inline constexpr std::uint8_t kStartRecordTile = 255;

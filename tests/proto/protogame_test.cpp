@@ -244,6 +244,18 @@ TEST(ProtoFiles, ANegativeCountReadsNoRecords) {
     }
 }
 
+TEST(ProtoFiles, TheLargestCountReadsEveryRecord) {
+    Proto proto;
+    // 32766 tiles out of the hero's reach, then the start record as record 32767.
+    std::vector<Record> records(32766, Record{200, 200, 1});
+    records.push_back({5, 3, kStart});
+    proto.Level(LevelFile(records));
+    const Play play = proto.Run("100 down Esc\n");
+    EXPECT_EQ(play.result.exit_code, 0);
+    ASSERT_FALSE(play.frames.empty());
+    EXPECT_EQ(play.frames.front().x, 100);
+}
+
 TEST(ProtoFiles, BytesAfterTheCountedRecordsAreNotRead) {
     Proto proto;
     std::vector<std::uint8_t> bytes = LevelFile(Floor());
@@ -760,9 +772,11 @@ TEST(ProtoReplay, TheLevelsKeyScriptCollectsEveryCoin) {
     for (std::size_t i = 4; i + 2 < level.size(); i += 3) coins += level[i + 2] == 20 ? 1 : 0;
     EXPECT_GT(coins, 0);
 
+    test::RunOptions options;
+    options.cwd = dir.path();
     const auto result = test::run(test::program("protogame"),
                                   {"--headless", "--keys", ZANTO_REPLAY_DIR "/proto-level.keys", "--trace", "trace.txt"},
-                                  {.cwd = dir.path()});
+                                  options);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     const auto lines = test::lines(test::read_text(dir / "trace.txt"));
     ASSERT_FALSE(lines.empty());

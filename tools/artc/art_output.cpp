@@ -1,11 +1,7 @@
 // Encoders of the data files and painters of the contact sheet and the font preview.
 #include "art_output.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
 namespace art {
 
@@ -261,33 +257,6 @@ Image render_font_preview(const Font& font, const std::vector<std::string>& samp
     palette[kGrid] = {72, 80, 144};
     palette[kShadow] = {0, 0, 0};
     return canvas.take(std::move(palette));
-}
-
-bool write_png(const std::string& path, const Image& image) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                          &std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> colours;
-    for (const auto& c : image.palette) colours.push_back(png_color{c[0], c[1], c[2]});
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * image.width);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
 }
 
 }  // namespace art

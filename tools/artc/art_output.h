@@ -1,4 +1,5 @@
-// What artc makes from parsed sources: the BMP tile sheet, the font file and preview pictures.
+// What artc makes from parsed sources: the BMP tile sheet, the font file and preview pictures
+// (as palette images, for the platform's PNG writer).
 #pragma once
 
 #include <array>
@@ -35,8 +36,5 @@ Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
 // All 256 glyphs in a 16 x 16 grid, magnified, then the sample lines at their real size
 // and doubled, drawn 9 pixels a character as the games draw text.
 Image render_font_preview(const Font& font, const std::vector<std::string>& samples);
-
-// An 8-bit palette PNG; false when the file cannot be written.
-bool write_png(const std::string& path, const Image& image);
 
 }  // namespace art

@@ -11,6 +11,7 @@
 
 #include "art_output.h"
 #include "art_source.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ const char* const kUsage =
     "       artc font FONT OUTPUT                  font file\n"
     "       artc preview PALETTE SHEET PNG [SCENE...]   contact sheet of every tile\n"
     "       artc fontpreview FONT PNG [TEXT...]    every glyph and sample lines\n";
+
+bool write_png(const std::string& path, const art::Image& image) {
+    return write_indexed_png(path, image.width, image.height, image.pixels, image.palette);
+}
 
 std::optional<std::string> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -100,7 +105,7 @@ int preview_sheet(const std::vector<std::string>& a) {
         std::cerr << "artc: " << image.error().reason << "\n";
         return kBadSource;
     }
-    if (!art::write_png(a[2], image.value())) {
+    if (!write_png(a[2], image.value())) {
         std::cerr << "artc: cannot write " << a[2] << "\n";
         return kBadUse;
     }
@@ -111,7 +116,7 @@ int preview_font(const std::vector<std::string>& a) {
     auto font = load<art::Font>(a[0], art::parse_font);
     if (!font) return kBadSource;
     const std::vector<std::string> samples(a.begin() + 2, a.end());
-    if (!art::write_png(a[1], art::render_font_preview(*font, samples))) {
+    if (!write_png(a[1], art::render_font_preview(*font, samples))) {
         std::cerr << "artc: cannot write " << a[1] << "\n";
         return kBadUse;
     }

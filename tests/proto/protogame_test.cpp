@@ -171,6 +171,14 @@ void ExpectRomText(const test::IndexedImage& image, int x, int y, const std::str
 // ---------------------------------------------------------------------------------------------
 // Start, files and exits.
 
+TEST(ProtoFiles, HelpNamesTheFilesKeysAndTrace) {
+    const auto result = test::run(test::program("protogame"), {"--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char* word : {"Usage: protogame", "\"level.da1\"", "\"zanto16m.bmp\"", "Alt jumps", "--trace FILE"}) {
+        EXPECT_NE(result.out.find(word), std::string::npos) << word << " missing from:\n" << result.out;
+    }
+}
+
 TEST(ProtoFiles, MissingLevelFileEndsWithCodeOneSilently) {
     Proto proto;
     const Play play = proto.Run("100 down Esc\n");

@@ -259,6 +259,18 @@ TEST(Play, RiserRisesSinksAndWaits) {
     for (const Pass& p : passes) EXPECT_EQ(p.enemies.at(0).first, 800);
 }
 
+TEST(Play, WalkerFallingOutOfTheWorldWrapsAroundAndTheGameRunsOn) {
+    Level level = plain_level();
+    level.add_enemy(enemy(10, 99, 2));  // below the floor: it falls for ever
+    const auto passes = play(level, "", 17000);
+    ASSERT_EQ(passes.size(), 17000u);
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        const int expected = static_cast<std::int16_t>(1386 + 2 * static_cast<int>(k + 1));
+        ASSERT_EQ(passes[k].enemies.at(0).second, expected) << k;
+    }
+    EXPECT_LT(passes.back().enemies.at(0).second, 0);
+}
+
 TEST(Play, EnemiesNeverAffectTheHero) {
     const std::string keys = down(0, "Right") + down(30, "Alt") + up(50, "Alt");
     Level crowded = plain_level();

@@ -113,6 +113,20 @@ TEST(Screens, HeroTurnsLeft) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(Screens, HighTileNumbersAndUnknownEnemyKindsDrawNothing) {
+    const std::string keys = key_for_pass(20, "down", "Esc");
+    Level odd = plain_level();
+    odd.add(tile(8, 19, 100)).add(tile(9, 18, 150)).add(tile(10, 19, 254));
+    odd.add_enemy(enemy(12, 19, 9)).add_enemy(enemy(13, 19, -2));
+    GameDir with_odd, plain;
+    with_odd.level(0, odd);
+    plain.level(0, plain_level());
+    const long refresh = first_pass_retrace() + 5;
+    const Shot a = shoot(with_odd, {"-S"}, keys, refresh);
+    const Shot b = shoot(plain, {"-S"}, keys, refresh);
+    EXPECT_EQ(a.image.pixels, b.image.pixels);
+}
+
 TEST(Screens, StatusLineWithSwitch) {
     GameDir game;
     game.level(0, plain_level());

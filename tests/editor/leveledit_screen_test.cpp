@@ -264,12 +264,18 @@ TEST(LevelEditScreen, SelectedTileIsPreviewedUnderTheCursor) {
 
 TEST(LevelEditScreen, ModeMessages) {
     struct Case {
+        bool panel_focus;
         const char* key;
         const char* text;
     };
-    const Case cases[] = {{"F", "Fill mode on"}, {"D", "Delete mode on"}};
+    const Case cases[] = {{false, "F", "Fill mode on"},
+                          {false, "D", "Delete mode on"},
+                          {true, "F", "Fill mode on"},
+                          {true, "D", "Delete mode on"}};
     for (const Case& c : cases) {
-        const auto image = Screen(kLevel, Script().Key(c.key));
+        Script keys;
+        if (c.panel_focus) keys.Key("Tab");
+        const auto image = Screen(kLevel, keys.Key(c.key));
         ExpectText(image, 10, 120, c.text, 5);
     }
     const auto off = Screen(kLevel, Script().Key("F").Key("F"));

@@ -1,0 +1,54 @@
+// leveledit in a real SDL window under Xvfb: typed keys reach it, and closing the window
+// saves the level as Esc does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "leveledit_fixture.h"
+
+namespace {
+
+using editor_test::Words;
+using editor_test::Workspace;
+
+bool HaveXvfb() {
+    return std::filesystem::exists("/usr/bin/xvfb-run") &&
+           std::filesystem::exists("/usr/bin/xdotool");
+}
+
+// Starts leveledit FILE in a window, presses keys with xdotool, then closes the window;
+// the shell's exit code is the editor's.
+test::RunResult RunInWindow(const Workspace& dir, const std::string& keys) {
+    const std::string script =
+        "\"$0\" level03.dat & pid=$!\n"
+        "window=$(timeout 30 xdotool search --sync --name leveledit | head -1)\n"
+        "[ -n \"$window\" ] || { kill $pid; exit 90; }\n"
+        "sleep 0.5\n"
+        "xdotool mousemove --window $window 10 10\n"
+        "for key in " +
+        keys +
+        "; do xdotool key $key; sleep 0.1; done\n"
+        "sleep 0.3\n"
+        "\"$1\" $window\n"
+        "wait $pid\n";
+    test::RunOptions options;
+    options.cwd = dir.path();
+    options.timeout_s = 60;
+    return test::run(
+        "/usr/bin/xvfb-run",
+        {"-a", "/bin/sh", "-c", script, test::program("leveledit").string(), CLOSE_WINDOW},
+        options);
+}
+
+TEST(LevelEditWindow, ClosingTheWindowSavesAsEscDoes) {
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    Workspace dir;
+    dir.Write("level03.dat", Words({2, 0, 0, 0, 0, 0, 5, 20, 0, 6, 0, 0, 255}));
+    const auto result = RunInWindow(dir, "Delete Right Right Down m");
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(dir.Read("level03.dat"), Words({1, 0, 0, 0, 20, 0, 6, 40, 14, 255}));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"level03.dat", "zanto.dat", "zanto.fnt"}));
+}
+
+}  // namespace

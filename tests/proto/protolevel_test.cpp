@@ -1,6 +1,8 @@
 // The level source parser of tools/protolevel: bytes of "level.da1" and its error messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,22 @@ TEST(ProtoLevelSource, EveryErrorIsReported) {
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[1], "level.txt:3: 'q' at map column 1 is not in the legend");
     EXPECT_EQ(errors[2], "level.txt:4: 'w' at map column 1 is not in the legend");
+}
+
+TEST(ProtoLevelSource, TheCommittedLevelHasAStartCoinsAndBars) {
+    std::ifstream in(ZANTO_PROTO_LEVEL_SOURCE, std::ios::binary);
+    ASSERT_TRUE(in) << ZANTO_PROTO_LEVEL_SOURCE;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes bytes = Parsed(text);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[3], 0);  // the bars
+    int starts = 0, coins = 0;
+    for (std::size_t i = 4; i + 2 < bytes.size(); i += 3) {
+        starts += bytes[i + 2] == 255 ? 1 : 0;
+        coins += bytes[i + 2] == 20 ? 1 : 0;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(coins, 17);
 }
 
 }  // namespace

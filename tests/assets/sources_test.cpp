@@ -1,10 +1,13 @@
 // The art source parsers: what they accept, and every malformed source refused with its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "art_output.h"
 #include "art_source.h"
+#include "support.h"
 
 namespace {
 
@@ -183,6 +186,67 @@ TEST(ContactSheet, RefusesASceneBeyondTheSheet) {
     auto image = art::render_contact_sheet(palette.value(), sheet.value(), {scene.value()});
     ASSERT_FALSE(image.ok());
     EXPECT_EQ(image.error().reason, "scene 1 uses tile 1, beyond the sheet");
+}
+
+// Damaged copies of the real sources (cut short, bytes changed, lines dropped) are either
+// read or refused with a line that exists in the damaged text.
+TEST(DamagedSources, AreReadOrRefusedWithALineOfTheText) {
+    const std::string assets = ZANTO_ASSETS_DIR;
+    std::mt19937 random(1234);
+    const std::pair<std::string, int> files[] = {
+        {"art/zanto.pal", 0}, {"art/zanto.sheet", 1}, {"font/zanto.font", 2},
+        {"art/sample.scene", 3}, {"proto-art/proto.sheet", 1}};
+    for (const auto& [file, kind] : files) {
+        const std::string original = test::read_text(assets + "/" + file);
+        for (int round = 0; round < 200; ++round) {
+            std::string text = original;
+            switch (round % 3) {
+                case 0:
+                    text.resize(random() % text.size());
+                    break;
+                case 1:
+                    for (int k = 0; k < 3; ++k) {
+                        text[random() % text.size()] = static_cast<char>(random() % 256);
+                    }
+                    break;
+                default: {
+                    const std::size_t at = text.find('\n', random() % text.size());
+                    if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
+                }
+            }
+            const int lines = std::max<int>(
+                1, static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                       (text.empty() || text.back() == '\n' ? 0 : 1));
+            art::SourceError error;
+            bool refused = false;
+            switch (kind) {
+                case 0: {
+                    auto r = art::parse_palette(text);
+                    if ((refused = !r.ok())) error = r.error();
+                    break;
+                }
+                case 1: {
+                    auto r = art::parse_sheet(text);
+                    if ((refused = !r.ok())) error = r.error();
+                    break;
+                }
+                case 2: {
+                    auto r = art::parse_font(text);
+                    if ((refused = !r.ok())) error = r.error();
+                    break;
+                }
+                default: {
+                    auto r = art::parse_scene(text);
+                    if ((refused = !r.ok())) error = r.error();
+                }
+            }
+            if (refused) {
+                EXPECT_GE(error.line, 1) << file << " round " << round;
+                EXPECT_LE(error.line, lines) << file << " round " << round << ": " << error.reason;
+                EXPECT_FALSE(error.reason.empty());
+            }
+        }
+    }
 }
 
 }  // namespace

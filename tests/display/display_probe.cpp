@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "display/background.h"
 #include "display/blit.h"
 #include "display/font.h"
 #include "display/palette.h"
@@ -57,6 +58,17 @@ void Probe() {
         std::uint8_t block[] = {1, 2, 3, 4};
         MirrorBlock(2, 2, 0, block);
         WriteHex("mirrored", block);
+    } else if (operation == "show") {
+        // A still screen as the game's screens make one: drawn, copied, then faded in.
+        SetVideoMode(0x13);
+        SetDrawTarget(AllocFrameBuffer());
+        BlackOutPalette();
+        SetGreyRamps();
+        DrawBackground(0, 0, 0);
+        DrawRomText(11, 11, "Hi", 0);
+        DrawRomText(10, 10, "Hi", 250);
+        CopyToScreen(drawTarget);
+        FadeIn();
     } else if (operation == "fatal") {
         SetVideoMode(0x13);
         FatalError(dos::ParamStr(2));

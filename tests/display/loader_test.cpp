@@ -2,6 +2,7 @@
 // temporary directory, headless, and the tests check what was loaded or how the program ended.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -297,6 +298,28 @@ TEST(Heap, MirrorBlockTemporaryFailureIs203) {
     const auto result = RunProbe(dir, {"mirror"}, {{"ZANTO_FAIL", "alloc:1"}});
     EXPECT_EQ(result.exit_code, 203);
     EXPECT_EQ(result.out.rfind("Runtime error 203 at ", 0), 0u) << result.out;
+}
+
+TEST(Screen, DrawnCopiedAndFadedInAsTheShotShowsIt) {
+    test::TempDir dir;
+    const auto result = RunProbe(dir, {"show", "--shot", "64:shot.png"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto shot = test::read_png(dir / "shot.png");
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+    EXPECT_EQ(shot.at(0, 199), 202);
+    EXPECT_EQ(shot.at(32, 0), 234);
+    EXPECT_EQ(shot.at(33, 100), 202);
+    // 'H' begins with columns 0, 1, 4 and 5 set; its shadow lies one pixel right and down.
+    EXPECT_EQ(shot.at(10, 10), 250);
+    EXPECT_EQ(shot.at(11, 10), 250);
+    EXPECT_EQ(shot.at(12, 11), 0);
+    EXPECT_EQ(shot.at(13, 10), 202 + 13);
+    // At the last fade step: grey 64 is DAC 15, yellow 255, 255, 0 is DAC 63, 63, 0.
+    using Rgb = std::array<std::uint8_t, 3>;
+    EXPECT_EQ(shot.palette.at(218), (Rgb{60, 60, 60}));
+    EXPECT_EQ(shot.palette.at(250), (Rgb{255, 255, 0}));
+    EXPECT_EQ(shot.palette.at(0), (Rgb{0, 0, 0}));
 }
 
 TEST(FatalError, TextModeMessageAndExit255) {

@@ -25,7 +25,7 @@ struct InputEvent {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // vga::set_mode, when the mode changes: 0x13 opens the picture, 3 closes it.
@@ -55,9 +55,9 @@ std::unique_ptr<Backend> make_headless_backend();
 
 struct WindowSettings {
     std::string title;
-    int scale = 0;            // 0: as large as fits the desktop
+    int scale = 0;  // 0: as large as fits the desktop
     bool fullscreen = false;
-    bool text_mode = false;   // a text-mode program: a small window of its own takes the keys
+    bool text_mode = false;  // a text-mode program: a small window of its own takes the keys
 };
 
 // Opens the SDL2 backend, or nullptr with the reason in error (no display to open).

@@ -38,7 +38,7 @@ inline constexpr std::uint8_t kPauseByte = 197;
 inline constexpr std::uint8_t kBreakByte = 198;
 
 class Keyboard {
-public:
+  public:
     // A key event from the keyboard (key as in keyscript.h): the port shows its last byte at
     // once; the BIOS handler sees it now, or when interrupts are enabled again.
     void key_event(bool down, int key);
@@ -66,7 +66,7 @@ public:
 
     bool held(int key) const;
 
-private:
+  private:
     struct Pending {
         bool down;
         int key;

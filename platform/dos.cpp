@@ -116,7 +116,9 @@ void* GetMem(std::size_t bytes, Site where) {
     return block;
 }
 
-void FreeMem(void* block) { std::free(block); }
+void FreeMem(void* block) {
+    std::free(block);
+}
 
 Result<File> File::Open(std::string_view name, Access access, Site) {
     if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
@@ -146,7 +148,9 @@ Result<File> File::Create(std::string_view name, Site) {
     return File(fd);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -238,7 +242,9 @@ int Erase(std::string_view name) {
     return detail::error_from_errno(error, detail::directory_missing(name));
 }
 
-void ConsoleWrite(std::string_view text) { machine().backend->console_write(text); }
+void ConsoleWrite(std::string_view text) {
+    machine().backend->console_write(text);
+}
 
 void StdoutWrite(std::string_view bytes, Site where) {
     if (faults::should_fail(faults::Call::Write)) RunError(kDiskWriteError, where);
@@ -247,7 +253,8 @@ void StdoutWrite(std::string_view bytes, Site where) {
 
 void Delay(unsigned ms) {
     // ceil(ms * 70.086 / 1000) refreshes, in exact integer arithmetic.
-    auto refreshes = static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms) * 70086 + 999999) / 1000000);
+    auto refreshes =
+        static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms) * 70086 + 999999) / 1000000);
     auto& m = machine();
     std::uint32_t target = m.count + refreshes;
     while (m.count < target) host::detail::wait_retrace();

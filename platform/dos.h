@@ -67,14 +67,16 @@ void Dispose(T* object) {
 // A DOS error number or a value.
 template <class T>
 class Result {
-public:
+  public:
     Result(T value) : state_(std::move(value)) {}
     static Result failure(int error) { return Result(Error{error}); }
 
     explicit operator bool() const { return std::holds_alternative<T>(state_); }
     T& operator*() { return std::get<T>(state_); }
     T* operator->() { return &std::get<T>(state_); }
-    int error() const { return std::holds_alternative<Error>(state_) ? std::get<Error>(state_).code : 0; }
+    int error() const {
+        return std::holds_alternative<Error>(state_) ? std::get<Error>(state_).code : 0;
+    }
 
     // The unchecked use: the value, or the run-time error stop at the caller's site.
     T take(Site where = Site::current()) {
@@ -82,7 +84,7 @@ public:
         return std::move(std::get<T>(state_));
     }
 
-private:
+  private:
     struct Error {
         int code;
     };
@@ -98,7 +100,7 @@ enum class Access {
 // An open DOS file in the current directory. Closing is explicit where the program closes
 // it; a file still open when the object goes away is closed silently.
 class File {
-public:
+  public:
     // Opens an existing file: errors 2, 3 or 5.
     static Result<File> Open(std::string_view name, Access access, Site where = Site::current());
     // Creates or truncates a file for writing: errors 3 or 5.
@@ -121,7 +123,7 @@ public:
     void Close(Site where = Site::current());
     std::uint32_t Size(Site where = Site::current());
 
-private:
+  private:
     explicit File(int fd) : fd_(fd) {}
     int fd_ = -1;
 };

@@ -10,7 +10,7 @@ namespace faults {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kCallNames{"open", "read",   "write",
+constexpr std::array<std::string_view, 6> kCallNames{"open",  "read",   "write",
                                                      "close", "rename", "alloc"};
 
 struct State {
@@ -31,11 +31,13 @@ std::optional<std::string> configure(const char* setting) {
     State& s = state();
     s.configured = true;
     s.call.reset();
+    s.counts.fill(0);
     if (setting == nullptr || *setting == '\0') return std::nullopt;
     std::string_view text(setting);
     auto bad = [&] {
         return "ZANTO_FAIL must be CALL:N with CALL one of open, read, write, close, rename, "
-               "alloc and N from 1, not \"" + std::string(text) + "\"";
+               "alloc and N from 1, not \"" +
+               std::string(text) + "\"";
     };
     auto colon = text.find(':');
     if (colon == std::string_view::npos) return bad();

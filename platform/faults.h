@@ -18,8 +18,8 @@ namespace faults {
 
 enum class Call { Open, Read, Write, Close, Rename, Alloc };
 
-// Reads the setting (the value of ZANTO_FAIL, or nullptr when unset): an error text when
-// it is malformed, and then no call fails.
+// Reads the setting (the value of ZANTO_FAIL, or nullptr when unset) and starts the counts
+// afresh: an error text when it is malformed, and then no call fails.
 std::optional<std::string> configure(const char* setting);
 
 // Counts one call of the kind; true when it is the one to fail. Reads ZANTO_FAIL at the

@@ -10,7 +10,7 @@ namespace host {
 namespace {
 
 class HeadlessBackend final : public Backend {
-public:
+  public:
     void set_mode(int) override {}
     void present(std::span<const std::uint8_t, vga::kMemoryBytes>,
                  std::span<const vga::DacColour, vga::kDacEntries>) override {}
@@ -25,6 +25,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> make_headless_backend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace host

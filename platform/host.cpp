@@ -166,7 +166,8 @@ void sync() {
     m.backend->poll_input(events);
     for (const InputEvent& event : events) {
         // While a script plays, it alone types; closing the window always counts.
-        if (event.kind == InputEvent::Kind::Close || !script_running()) m.live_input.push_back(event);
+        if (event.kind == InputEvent::Kind::Close || !script_running())
+            m.live_input.push_back(event);
     }
     if (auto now = m.backend->clock(); now && *now > m.count) step_to(*now);
 }
@@ -264,7 +265,8 @@ int run(const Program& program, int argc, char** argv) {
     if (o.headless) {
         m.backend = make_headless_backend();
         m.live = false;
-        m.frame_limit = o.frames ? o.frames : std::optional<std::uint32_t>(detail::kHeadlessFrameLimit);
+        m.frame_limit =
+            o.frames ? o.frames : std::optional<std::uint32_t>(detail::kHeadlessFrameLimit);
     } else {
         std::string error;
         WindowSettings settings{std::string(program.name), o.scale, o.fullscreen,
@@ -287,7 +289,9 @@ int run(const Program& program, int argc, char** argv) {
     detail::end_program(0);
 }
 
-bool tracing() { return machine().trace != nullptr; }
+bool tracing() {
+    return machine().trace != nullptr;
+}
 
 void trace_line(std::string_view line) {
     std::FILE* trace = machine().trace;

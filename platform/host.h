@@ -12,8 +12,8 @@
 namespace host {
 
 struct Program {
-    std::string_view name;   // "zanto", as messages and --help name it
-    std::string_view usage;  // the program's own arguments and keys, for --help
+    std::string_view name;     // "zanto", as messages and --help name it
+    std::string_view usage;    // the program's own arguments and keys, for --help
     bool takes_trace = false;  // --trace FILE is accepted (zanto and protogame)
     bool text_mode = false;    // a text-mode program (keyscan): a small window takes the keys
     void (*main)() = nullptr;  // the program; returning from it is exit code 0

@@ -66,10 +66,18 @@ std::uint8_t TakeKey() {
     return code.character;
 }
 
-void WaitKeyPress() { wait_bios_key(); }
+void WaitKeyPress() {
+    wait_bios_key();
+}
 
-void FlushTypeAhead() { machine().keyboard.flush(); }
+void FlushTypeAhead() {
+    machine().keyboard.flush();
+}
 
-void DisableInterrupts() { machine().keyboard.set_interrupts(false); }
+void DisableInterrupts() {
+    machine().keyboard.set_interrupts(false);
+}
 
-void EnableInterrupts() { machine().keyboard.set_interrupts(true); }
+void EnableInterrupts() {
+    machine().keyboard.set_interrupts(true);
+}

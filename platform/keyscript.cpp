@@ -17,12 +17,12 @@ struct NamedKey {
 
 // The canonical names; letters, digits and F1..F12 are added by the lookups below.
 constexpr std::array kNamedKeys{
-    NamedKey{"Esc", 1},       NamedKey{"Tab", 15},      NamedKey{"Enter", 28},
-    NamedKey{"Space", 57},    NamedKey{"Backspace", 14}, NamedKey{"Left", 75},
-    NamedKey{"Right", 77},    NamedKey{"Up", 72},       NamedKey{"Down", 80},
-    NamedKey{"Ctrl", 29},     NamedKey{"Alt", 56},      NamedKey{"Shift", 42},
-    NamedKey{"Delete", 83},   NamedKey{"Insert", 82},   NamedKey{"Home", 71},
-    NamedKey{"End", 79},      NamedKey{"PageUp", 73},   NamedKey{"PageDown", 81},
+    NamedKey{"Esc", 1},           NamedKey{"Tab", 15},       NamedKey{"Enter", 28},
+    NamedKey{"Space", 57},        NamedKey{"Backspace", 14}, NamedKey{"Left", 75},
+    NamedKey{"Right", 77},        NamedKey{"Up", 72},        NamedKey{"Down", 80},
+    NamedKey{"Ctrl", 29},         NamedKey{"Alt", 56},       NamedKey{"Shift", 42},
+    NamedKey{"Delete", 83},       NamedKey{"Insert", 82},    NamedKey{"Home", 71},
+    NamedKey{"End", 79},          NamedKey{"PageUp", 73},    NamedKey{"PageDown", 81},
     NamedKey{"Pause", kPauseKey},
 };
 
@@ -127,8 +127,9 @@ KeyScript parse_key_script(std::string_view text, std::string_view file_name) {
         if (at > std::numeric_limits<std::uint32_t>::max())
             return fail("time \"" + std::string(words[0]) + "\" is too large");
         if (at < previous)
-            return fail("time " + std::to_string(at) + " runs backwards (the previous event is at " +
-                        std::to_string(previous) + ")");
+            return fail("time " + std::to_string(at) +
+                        " runs backwards (the previous event is at " + std::to_string(previous) +
+                        ")");
 
         bool down;
         if (equal_ignoring_case(words[1], "down")) {

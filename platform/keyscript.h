@@ -33,8 +33,8 @@ std::optional<int> key_from_name(std::string_view name);
 std::string key_name(int key);
 
 struct KeyScript {
-    std::vector<KeyEvent> events;       // in delivery order, times never decreasing
-    std::optional<std::string> error;   // "FILE:LINE: what is wrong" when the text is bad
+    std::vector<KeyEvent> events;      // in delivery order, times never decreasing
+    std::optional<std::string> error;  // "FILE:LINE: what is wrong" when the text is bad
 };
 
 // Parses a key script; file_name only serves the error message.

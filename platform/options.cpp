@@ -58,7 +58,8 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
         if (takes_value) {
             if (inline_value) {
                 value = *inline_value;
-            } else if (i + 1 < argv.size()) {
+            } else if (i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0) {
+                // A following option is not taken for the value (--keys --headless).
                 value = argv[++i];
             } else {
                 return refuse("option " + name + " needs a value");
@@ -90,7 +91,8 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
             o.scale = static_cast<int>(*n);
         } else {
             auto colon = value.find(':');
-            auto n = colon == std::string::npos ? std::nullopt : parse_count(value.substr(0, colon));
+            auto n =
+                colon == std::string::npos ? std::nullopt : parse_count(value.substr(0, colon));
             if (!n || colon + 1 >= value.size())
                 return refuse("--shot needs N:FILE, not \"" + value + "\"");
             o.shots.push_back({*n, value.substr(colon + 1)});

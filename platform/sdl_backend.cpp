@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/backend.h"
@@ -43,34 +43,62 @@ int make_code(SDL_Scancode code) {
         for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_1 + i] = 2 + i;  // 1..9, then 0 is 11
         for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = 59 + i;
         const std::pair<SDL_Scancode, int> others[] = {
-            {SDL_SCANCODE_RETURN, 28},       {SDL_SCANCODE_ESCAPE, 1},
-            {SDL_SCANCODE_BACKSPACE, 14},    {SDL_SCANCODE_TAB, 15},
-            {SDL_SCANCODE_SPACE, 57},        {SDL_SCANCODE_MINUS, 12},
-            {SDL_SCANCODE_EQUALS, 13},       {SDL_SCANCODE_LEFTBRACKET, 26},
-            {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_BACKSLASH, 43},
-            {SDL_SCANCODE_NONUSHASH, 43},    {SDL_SCANCODE_SEMICOLON, 39},
-            {SDL_SCANCODE_APOSTROPHE, 40},   {SDL_SCANCODE_GRAVE, 41},
-            {SDL_SCANCODE_COMMA, 51},        {SDL_SCANCODE_PERIOD, 52},
-            {SDL_SCANCODE_SLASH, 53},        {SDL_SCANCODE_CAPSLOCK, 58},
-            {SDL_SCANCODE_F11, 87},          {SDL_SCANCODE_F12, 88},
-            {SDL_SCANCODE_PRINTSCREEN, 55},  {SDL_SCANCODE_SCROLLLOCK, 70},
-            {SDL_SCANCODE_PAUSE, kPauseKey}, {SDL_SCANCODE_INSERT, 82},
-            {SDL_SCANCODE_HOME, 71},         {SDL_SCANCODE_PAGEUP, 73},
-            {SDL_SCANCODE_DELETE, 83},       {SDL_SCANCODE_END, 79},
-            {SDL_SCANCODE_PAGEDOWN, 81},     {SDL_SCANCODE_RIGHT, 77},
-            {SDL_SCANCODE_LEFT, 75},         {SDL_SCANCODE_DOWN, 80},
-            {SDL_SCANCODE_UP, 72},           {SDL_SCANCODE_NUMLOCKCLEAR, 69},
-            {SDL_SCANCODE_KP_DIVIDE, 53},    {SDL_SCANCODE_KP_MULTIPLY, 55},
-            {SDL_SCANCODE_KP_MINUS, 74},     {SDL_SCANCODE_KP_PLUS, 78},
-            {SDL_SCANCODE_KP_ENTER, 28},     {SDL_SCANCODE_KP_1, 79},
-            {SDL_SCANCODE_KP_2, 80},         {SDL_SCANCODE_KP_3, 81},
-            {SDL_SCANCODE_KP_4, 75},         {SDL_SCANCODE_KP_5, 76},
-            {SDL_SCANCODE_KP_6, 77},         {SDL_SCANCODE_KP_7, 71},
-            {SDL_SCANCODE_KP_8, 72},         {SDL_SCANCODE_KP_9, 73},
-            {SDL_SCANCODE_KP_0, 82},         {SDL_SCANCODE_KP_PERIOD, 83},
-            {SDL_SCANCODE_NONUSBACKSLASH, 86}, {SDL_SCANCODE_LCTRL, 29},
-            {SDL_SCANCODE_LSHIFT, 42},       {SDL_SCANCODE_LALT, 56},
-            {SDL_SCANCODE_RCTRL, 29},        {SDL_SCANCODE_RSHIFT, 54},
+            {SDL_SCANCODE_RETURN, 28},
+            {SDL_SCANCODE_ESCAPE, 1},
+            {SDL_SCANCODE_BACKSPACE, 14},
+            {SDL_SCANCODE_TAB, 15},
+            {SDL_SCANCODE_SPACE, 57},
+            {SDL_SCANCODE_MINUS, 12},
+            {SDL_SCANCODE_EQUALS, 13},
+            {SDL_SCANCODE_LEFTBRACKET, 26},
+            {SDL_SCANCODE_RIGHTBRACKET, 27},
+            {SDL_SCANCODE_BACKSLASH, 43},
+            {SDL_SCANCODE_NONUSHASH, 43},
+            {SDL_SCANCODE_SEMICOLON, 39},
+            {SDL_SCANCODE_APOSTROPHE, 40},
+            {SDL_SCANCODE_GRAVE, 41},
+            {SDL_SCANCODE_COMMA, 51},
+            {SDL_SCANCODE_PERIOD, 52},
+            {SDL_SCANCODE_SLASH, 53},
+            {SDL_SCANCODE_CAPSLOCK, 58},
+            {SDL_SCANCODE_F11, 87},
+            {SDL_SCANCODE_F12, 88},
+            {SDL_SCANCODE_PRINTSCREEN, 55},
+            {SDL_SCANCODE_SCROLLLOCK, 70},
+            {SDL_SCANCODE_PAUSE, kPauseKey},
+            {SDL_SCANCODE_INSERT, 82},
+            {SDL_SCANCODE_HOME, 71},
+            {SDL_SCANCODE_PAGEUP, 73},
+            {SDL_SCANCODE_DELETE, 83},
+            {SDL_SCANCODE_END, 79},
+            {SDL_SCANCODE_PAGEDOWN, 81},
+            {SDL_SCANCODE_RIGHT, 77},
+            {SDL_SCANCODE_LEFT, 75},
+            {SDL_SCANCODE_DOWN, 80},
+            {SDL_SCANCODE_UP, 72},
+            {SDL_SCANCODE_NUMLOCKCLEAR, 69},
+            {SDL_SCANCODE_KP_DIVIDE, 53},
+            {SDL_SCANCODE_KP_MULTIPLY, 55},
+            {SDL_SCANCODE_KP_MINUS, 74},
+            {SDL_SCANCODE_KP_PLUS, 78},
+            {SDL_SCANCODE_KP_ENTER, 28},
+            {SDL_SCANCODE_KP_1, 79},
+            {SDL_SCANCODE_KP_2, 80},
+            {SDL_SCANCODE_KP_3, 81},
+            {SDL_SCANCODE_KP_4, 75},
+            {SDL_SCANCODE_KP_5, 76},
+            {SDL_SCANCODE_KP_6, 77},
+            {SDL_SCANCODE_KP_7, 71},
+            {SDL_SCANCODE_KP_8, 72},
+            {SDL_SCANCODE_KP_9, 73},
+            {SDL_SCANCODE_KP_0, 82},
+            {SDL_SCANCODE_KP_PERIOD, 83},
+            {SDL_SCANCODE_NONUSBACKSLASH, 86},
+            {SDL_SCANCODE_LCTRL, 29},
+            {SDL_SCANCODE_LSHIFT, 42},
+            {SDL_SCANCODE_LALT, 56},
+            {SDL_SCANCODE_RCTRL, 29},
+            {SDL_SCANCODE_RSHIFT, 54},
             {SDL_SCANCODE_RALT, 56},
         };
         for (auto [sdl, make] : others) t[sdl] = make;
@@ -80,7 +108,7 @@ int make_code(SDL_Scancode code) {
 }
 
 class SdlBackend final : public Backend {
-public:
+  public:
     explicit SdlBackend(const WindowSettings& settings) : settings_(settings) {
         // The text screen is the terminal the program was started from, when it has one.
         tty_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -95,10 +123,12 @@ public:
     bool start(std::string& error) {
         // SDL falls back to drivers that draw nowhere; a window nobody sees is refused,
         // unless such a driver was asked for by name.
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        bool asked_by_name = asked != nullptr && *asked != '\0';
-        if (!asked_by_name && std::getenv("DISPLAY") == nullptr &&
-            std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        auto set = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr && *value != '\0';
+        };
+        bool asked_by_name = set("SDL_VIDEODRIVER");
+        if (!asked_by_name && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
             error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
             return false;
         }
@@ -131,7 +161,9 @@ public:
         if (texture_ == nullptr) return;
         std::array<std::uint32_t, vga::kDacEntries> argb;
         for (std::size_t i = 0; i < argb.size(); ++i) {
-            auto expand = [](std::uint8_t c) { return static_cast<std::uint32_t>((c << 2) | (c >> 4)); };
+            auto expand = [](std::uint8_t c) {
+                return static_cast<std::uint32_t>((c << 2) | (c >> 4));
+            };
             argb[i] = 0xFF000000u | expand(dac[i].red) << 16 | expand(dac[i].green) << 8 |
                       expand(dac[i].blue);
         }
@@ -181,16 +213,16 @@ public:
     }
 
     void sleep_until(std::uint32_t count) override {
-        std::this_thread::sleep_until(
-            start_ + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(count / vga::kRefreshHz)));
+        std::this_thread::sleep_until(start_ +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(count / vga::kRefreshHz)));
     }
 
     void console_write(std::string_view text) override {
         dos::detail::write_all(tty_ >= 0 ? tty_ : STDERR_FILENO, text);
     }
 
-private:
+  private:
     bool open_window(std::string& error) {
         int width = vga::kWidth, height = kLogicalHeight;
         if (settings_.text_mode) {

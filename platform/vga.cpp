@@ -17,21 +17,32 @@ void set_mode(int mode) {
     if (changed) m.backend->set_mode(mode);
 }
 
-int mode() { return machine().mode; }
+int mode() {
+    return machine().mode;
+}
 
-std::span<std::uint8_t, kMemoryBytes> memory() { return machine().memory; }
+std::span<std::uint8_t, kMemoryBytes> memory() {
+    return machine().memory;
+}
 
 void write_dac(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     // The DAC keeps six bits per component.
-    machine().dac[index] = {static_cast<std::uint8_t>(red & 63), static_cast<std::uint8_t>(green & 63),
+    machine().dac[index] = {static_cast<std::uint8_t>(red & 63),
+                            static_cast<std::uint8_t>(green & 63),
                             static_cast<std::uint8_t>(blue & 63)};
 }
 
-DacColour read_dac(std::uint8_t index) { return machine().dac[index]; }
+DacColour read_dac(std::uint8_t index) {
+    return machine().dac[index];
+}
 
-std::span<const DacColour, kDacEntries> dac() { return machine().dac; }
+std::span<const DacColour, kDacEntries> dac() {
+    return machine().dac;
+}
 
-void wait_retrace() { host::detail::wait_retrace(); }
+void wait_retrace() {
+    host::detail::wait_retrace();
+}
 
 std::uint32_t retrace_count() {
     host::detail::sync();

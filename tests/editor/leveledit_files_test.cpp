@@ -167,6 +167,17 @@ TEST(LevelEditSave, FillModeAtTheWorldsRightEdgePaintsOnlyColumn99) {
     EXPECT_EQ(Edit(Words({0, 0, 0, 0, 1680, 70, 255}), keys), Words(expected));
 }
 
+TEST(LevelEditSave, StartOutsideTheMapOpensTheViewAtTheWorldsEdge) {
+    // The start is kept as read, but the cursor starts inside the map, on cell (0, 0) or
+    // (84, 90), and only cells of the map are written.
+    Script keys;
+    keys.Key("Enter").Key("Left").Key("Enter");
+    EXPECT_EQ(Edit(Words({0, 0, 0, 0, -60, -28, 255}), keys),
+              Words({1, 0, 0, 0, 0, 0, 0, -60, -28, 255}));
+    EXPECT_EQ(Edit(Words({0, 0, 0, 0, 3000, 2000, 255}), Script().Key("Enter")),
+              Words({1, 0, 0, 0, 1680, 1260, 0, 3000, 1988, 255}));
+}
+
 TEST(LevelEditSave, MMovesTheStartAndKeepsTheTile) {
     const auto input = Words({1, 0, 0, 0, 40, 14, 33, 0, 0, 255});
     Script keys;

@@ -1,6 +1,5 @@
 // artc: builds the tile sheets and the font from their text sources, and draws previews.
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>

@@ -124,11 +124,12 @@ TEST(LevelEditSave, EnterPutsTheSelectedTileAndThePanelChoosesIt) {
 
 TEST(LevelEditSave, PanelPlacesEveryEnemyKind) {
     Script keys;
-    // Tile column 20 lies behind the panel's right edge: the panel pages.
+    // Tiles 61, 70, 72 and 76 in turn, each put one cell further right. Tile column 20 lies
+    // behind the panel's right edge: the panel pages.
     keys.Key("Tab").Keys("Right", 20).Key("Down").Key("Enter").Key("Tab").Key("Enter");  // 61
     keys.Key("Tab").Keys("Right", 3).Key("Enter").Key("Tab").Key("Right").Key("Enter");   // 70
-    keys.Key("Tab").Key("Right").Key("Up").Key("Enter").Key("Tab").Key("Right").Key("Enter");  // 72
-    keys.Key("Tab").Key("Right").Key("Down").Key("Enter").Key("Tab").Key("Right").Key("Enter");  // 76
+    keys.Key("Tab").Key("Right").Key("Up").Key("Enter").Key("Tab").Key("Right").Key("Enter");
+    keys.Key("Tab").Key("Right").Key("Down").Key("Enter").Key("Tab").Key("Right").Key("Enter");
     EXPECT_EQ(Edit(kEmptyLevel, keys),
               Words({0, 4, 0, 0, 0, 0, 0, 20, 0, 1, 40, 0, 2, 60, 0, 3, 0, 0, 255}));
 }
@@ -137,7 +138,8 @@ TEST(LevelEditSave, DeleteEmptiesTheMapCursorsCellInEitherFocus) {
     const auto input = Words({4, 0, 0, 0, 0, 0, 5, 20, 0, 6, 40, 0, 7, 60, 0, 8, 0, 0, 255});
     Script keys;
     keys.Key("Delete");
-    keys.Key("Right").Key("Tab").Shifted("S");  // capital S is Delete's code; the panel has the focus
+    // Capital S is Delete's code; here the panel has the focus.
+    keys.Key("Right").Key("Tab").Shifted("S");
     keys.Key("Tab").Shifted("M").Shifted("M");  // capital M is Right's code
     keys.Key("Delete");
     EXPECT_EQ(Edit(input, keys), Words({1, 0, 0, 0, 40, 0, 7, 0, 0, 255}));
@@ -162,7 +164,9 @@ TEST(LevelEditSave, FillModeAtTheWorldsRightEdgePaintsOnlyColumn99) {
     Script keys;
     keys.Key("F").Keys("Right", 20);
     std::vector<int> expected = {16, 0, 0, 0};
-    for (int column = 84; column < 100; ++column) expected.insert(expected.end(), {column * 20, 70, 0});
+    for (int column = 84; column < 100; ++column) {
+        expected.insert(expected.end(), {column * 20, 70, 0});
+    }
     expected.insert(expected.end(), {1680, 70, 255});
     EXPECT_EQ(Edit(Words({0, 0, 0, 0, 1680, 70, 255}), keys), Words(expected));
 }

@@ -1,5 +1,4 @@
-// Display library measurements beside the 64000-byte memcpy yardstick: full-screen opaque
-// blits, keyed tiles over the screen, the fade arithmetic and one fade step to the DAC.
+// Display library benchmarks beside the 64000-byte memcpy yardstick.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -73,8 +72,9 @@ void BM_BlitKeyedTiles(benchmark::State& state) {
         for (int row = 0; row < 16; ++row) {
             for (int column = 0; column < 17; ++column) {
                 const int tile = (row * 17 + column + frame) % 100;
-                BlitKeyed(static_cast<std::int16_t>(column * 20 - ox), static_cast<std::int16_t>(row * 14 - oy), 20,
-                          14, 0, static_cast<std::uint16_t>(tile * 14), 20, tileSheet);
+                BlitKeyed(static_cast<std::int16_t>(column * 20 - ox),
+                          static_cast<std::int16_t>(row * 14 - oy), 20, 14, 0,
+                          static_cast<std::uint16_t>(tile * 14), 20, tileSheet);
             }
         }
         ++frame;

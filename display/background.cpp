@@ -1,4 +1,4 @@
-// The scrolling backgrounds: colour bars, one tile repeated, and tiles under a sparser layer of blocks.
+// The scrolling backgrounds: colour bars, one tile repeated, tiles under a layer of blocks.
 #include "display/background.h"
 
 #include "display/blit.h"
@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kTiledSheetRow = 1316;    // tile 94
-constexpr int kLayerSheetRow = 1218;    // tile 87
-constexpr int kBlockSheetRow = 1232;    // the 20 x 28 block of tiles 88 and 89
+constexpr int kTiledSheetRow = 1316;  // tile 94
+constexpr int kLayerSheetRow = 1218;  // tile 87
+constexpr int kBlockSheetRow = 1232;  // the 20 x 28 block of tiles 88 and 89
 
 // 320 columns cycling through the 33 ramp entries first..last, moving at half the camera's speed.
 void DrawBars(int cameraX, int first, int last) {
@@ -21,12 +21,14 @@ void DrawBars(int cameraX, int first, int last) {
     }
 }
 
-void DrawGrid(int rows, int columns, int stepX, int stepY, int ox, int oy, int height, int sheetRow) {
+void DrawGrid(int rows, int columns, int stepX, int stepY, int ox, int oy, int height,
+              int sheetRow) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            BlitOpaque(static_cast<std::int16_t>(c * stepX - ox), static_cast<std::int16_t>(r * stepY - oy),
-                       kTileWidth, static_cast<std::int16_t>(height), 0,
-                       static_cast<std::uint16_t>(sheetRow), kTileWidth, tileSheet);
+            BlitOpaque(static_cast<std::int16_t>(c * stepX - ox),
+                       static_cast<std::int16_t>(r * stepY - oy), kTileWidth,
+                       static_cast<std::int16_t>(height), 0, static_cast<std::uint16_t>(sheetRow),
+                       kTileWidth, tileSheet);
         }
     }
 }
@@ -35,14 +37,23 @@ void DrawGrid(int rows, int columns, int stepX, int stepY, int ox, int oy, int h
 
 void DrawBackground(std::int16_t cameraX, std::int16_t cameraY, std::int16_t kind) {
     switch (kind) {
-        case 0: DrawBarsBackground(cameraX, cameraY); break;
-        case 1: DrawTiledBackground(cameraX, cameraY); break;
-        case 2: DrawLayeredBackground(cameraX, cameraY); break;
-        default: break;
+        case 0:
+            DrawBarsBackground(cameraX, cameraY);
+            break;
+        case 1:
+            DrawTiledBackground(cameraX, cameraY);
+            break;
+        case 2:
+            DrawLayeredBackground(cameraX, cameraY);
+            break;
+        default:
+            break;
     }
 }
 
-void DrawBarsBackground(std::int16_t cameraX, std::int16_t) { DrawBars(cameraX, 202, 234); }
+void DrawBarsBackground(std::int16_t cameraX, std::int16_t) {
+    DrawBars(cameraX, 202, 234);
+}
 
 void DrawTiledBackground(std::int16_t cameraX, std::int16_t cameraY) {
     const int ox = (cameraX % 40) / 2;

@@ -54,7 +54,8 @@ std::optional<ClippedBlock> ClipBlock(int x, int y, int width, int height, std::
 // tile wide, the common case, passes the width as a constant so that each row's copy is
 // unrolled instead of looping or calling out.
 template <class CopyRow>
-void CopyBlock(const ClippedBlock& block, const std::uint8_t* s, std::uint16_t srcStride, CopyRow copy_row) {
+void CopyBlock(const ClippedBlock& block, const std::uint8_t* s, std::uint16_t srcStride,
+               CopyRow copy_row) {
     std::uint8_t* d = drawTarget->pixels + block.y * kScreenWidth + block.x;
     if (block.width == kTileWidth) {
         for (int row = 0; row < block.height; ++row, s += srcStride, d += kScreenWidth) {
@@ -75,10 +76,11 @@ void BlitKeyed(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t 
     const auto block = ClipBlock(x, y, width, height, srcX, srcY, srcStride, src.size());
     if (!block) return;
     const std::uint8_t key = keyColour;
-    CopyBlock(*block, src.data() + block->source, srcStride, [key](std::uint8_t* d, const std::uint8_t* s, auto n) {
-        // A select rather than a branch, so that the compiler can vectorise it.
-        for (int i = 0; i < n; ++i) d[i] = s[i] == key ? d[i] : s[i];
-    });
+    CopyBlock(*block, src.data() + block->source, srcStride,
+              [key](std::uint8_t* d, const std::uint8_t* s, auto n) {
+                  // A select rather than a branch, so that the compiler can vectorise it.
+                  for (int i = 0; i < n; ++i) d[i] = s[i] == key ? d[i] : s[i];
+              });
 }
 
 void BlitOpaque(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
@@ -86,9 +88,10 @@ void BlitOpaque(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t
                 std::span<const std::uint8_t> src) {
     const auto block = ClipBlock(x, y, width, height, srcX, srcY, srcStride, src.size());
     if (!block) return;
-    CopyBlock(*block, src.data() + block->source, srcStride, [](std::uint8_t* d, const std::uint8_t* s, auto n) {
-        std::memcpy(d, s, static_cast<std::size_t>(n));
-    });
+    CopyBlock(*block, src.data() + block->source, srcStride,
+              [](std::uint8_t* d, const std::uint8_t* s, auto n) {
+                  std::memcpy(d, s, static_cast<std::size_t>(n));
+              });
 }
 
 void MirrorBlock(std::int16_t width, std::int16_t height, std::uint16_t offset,
@@ -118,7 +121,8 @@ void VerticalLine(std::int16_t x, std::int16_t y, std::int16_t length, std::uint
         count += top;
         top = 0;
     }
-    if (count <= 0 || static_cast<std::uint16_t>(x) > kScreenWidth - 1 || top > kScreenHeight - 1) return;
+    if (count <= 0 || static_cast<std::uint16_t>(x) > kScreenWidth - 1 || top > kScreenHeight - 1)
+        return;
     // A line that runs past the bottom row stops there.
     count = std::min(count, kScreenHeight - top);
     std::uint8_t* d = drawTarget->pixels + top * kScreenWidth + x;
@@ -132,10 +136,12 @@ void HorizontalLine(std::int16_t x, std::int16_t y, std::int16_t length, std::ui
         count += left;
         left = 0;
     }
-    if (count <= 0 || left > kScreenWidth - 1 || static_cast<std::uint16_t>(y) > kScreenHeight - 1) return;
+    if (count <= 0 || left > kScreenWidth - 1 || static_cast<std::uint16_t>(y) > kScreenHeight - 1)
+        return;
     // A line that runs past the right column stops there instead of going on into the next row.
     count = std::min(count, kScreenWidth - left);
-    std::memset(drawTarget->pixels + y * kScreenWidth + left, colour, static_cast<std::size_t>(count));
+    std::memset(drawTarget->pixels + y * kScreenWidth + left, colour,
+                static_cast<std::size_t>(count));
 }
 
 void FillRect(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
@@ -163,5 +169,6 @@ void FrameRect(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t 
     HorizontalLine(x, y, width, colour);
     HorizontalLine(x, static_cast<std::int16_t>(y + height), width, colour);
     VerticalLine(x, y, height, colour);
-    VerticalLine(static_cast<std::int16_t>(x + width), y, static_cast<std::int16_t>(height + 1), colour);
+    VerticalLine(static_cast<std::int16_t>(x + width), y, static_cast<std::int16_t>(height + 1),
+                 colour);
 }

@@ -1,4 +1,4 @@
-// The bitmap font: glyphs from the font file and from the built-in 8 x 8 table, drawn through PutPixel.
+// The bitmap font: glyphs from the font file or the built-in 8 x 8 set, drawn through PutPixel.
 #include "display/font.h"
 
 #include <algorithm>
@@ -23,7 +23,8 @@ void DrawGlyph(int x, int y, const std::uint8_t* rows, int height, std::uint8_t 
         for (int j = 0; j < 8; ++j) {
             // Bit 7 is the leftmost column.
             if (b & (1u << j)) {
-                PutPixel(static_cast<std::int16_t>(x + 7 - j), static_cast<std::int16_t>(y + i), colour);
+                PutPixel(static_cast<std::int16_t>(x + 7 - j), static_cast<std::int16_t>(y + i),
+                         colour);
             }
         }
     }
@@ -57,7 +58,8 @@ void DrawChar(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t co
 }
 
 void DrawText(std::int16_t x, std::int16_t y, std::string_view text, std::uint8_t colour) {
-    DrawCharacters(x, text, [&](std::int16_t cx, std::uint8_t code) { DrawChar(cx, y, code, colour); });
+    DrawCharacters(x, text,
+                   [&](std::int16_t cx, std::uint8_t code) { DrawChar(cx, y, code, colour); });
 }
 
 void DrawRomChar(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t colour) {
@@ -65,5 +67,6 @@ void DrawRomChar(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t
 }
 
 void DrawRomText(std::int16_t x, std::int16_t y, std::string_view text, std::uint8_t colour) {
-    DrawCharacters(x, text, [&](std::int16_t cx, std::uint8_t code) { DrawRomChar(cx, y, code, colour); });
+    DrawCharacters(x, text,
+                   [&](std::int16_t cx, std::uint8_t code) { DrawRomChar(cx, y, code, colour); });
 }

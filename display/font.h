@@ -1,5 +1,4 @@
-// The bitmap font: glyphs from "zanto.fnt" (zanto, leveledit) or the built-in 8 x 8 table
-// that stands in for the video BIOS ROM's (protogame).
+// The bitmap font: "zanto.fnt" glyphs, and a built-in 8 x 8 set in place of the BIOS ROM's.
 #pragma once
 
 #include <cstdint>

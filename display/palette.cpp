@@ -11,7 +11,9 @@ namespace {
 constexpr int kFadeSteps = 64;
 
 // Indices wrap to 8 bits, as every palette index does.
-PaletteEntry& Entry(int index) { return paletteTable[static_cast<std::uint8_t>(index)]; }
+PaletteEntry& Entry(int index) {
+    return paletteTable[static_cast<std::uint8_t>(index)];
+}
 
 }  // namespace
 

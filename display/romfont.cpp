@@ -328,8 +328,10 @@ constexpr GlyphTable ParseGlyphs(std::string_view picture) {
             std::uint8_t bits = 0;
             for (std::size_t column = 0; column < 8; ++column) {
                 const char pixel = line[g * 9 + column];
-                if (pixel == '#') bits |= static_cast<std::uint8_t>(0x80 >> column);
-                else if (pixel != '.') throw "a glyph pixel is '#' or '.'";
+                if (pixel == '#')
+                    bits |= static_cast<std::uint8_t>(0x80 >> column);
+                else if (pixel != '.')
+                    throw "a glyph pixel is '#' or '.'";
             }
             table.bytes[(band * kPerBand + g) * kRows + row] = bits;
         }

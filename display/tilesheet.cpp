@@ -1,4 +1,4 @@
-// The three tile sheet loaders: the colour table into the palette table, the pixel rows into tileSheet.
+// The three tile sheet loaders: colour table into paletteTable, pixel rows into tileSheet.
 #include "display/tilesheet.h"
 
 #include <cstddef>
@@ -11,7 +11,8 @@ TileSheet tileSheet;
 
 namespace {
 
-constexpr std::uint32_t kColourTableOffset = 54;  // past the 14-byte file and 40-byte bitmap headers
+constexpr std::uint32_t kColourTableOffset =
+    54;  // past the 14-byte file and 40-byte bitmap headers
 
 std::span<std::uint8_t> PaletteBytes() {
     static_assert(sizeof(paletteTable) == 1024, "the colour table is 256 entries of 4 bytes");

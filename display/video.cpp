@@ -1,4 +1,4 @@
-// Video mode, the frame buffer, single pixels, the copy to the screen, the DAC and the retrace wait.
+// Video mode, frame buffer, pixels, the copy to the screen, the DAC and the retrace wait.
 #include "display/video.h"
 
 #include <cstring>
@@ -9,15 +9,21 @@
 
 FrameBuffer* drawTarget = nullptr;
 
-void SetVideoMode(std::int16_t mode) { vga::set_mode(mode); }
+void SetVideoMode(std::int16_t mode) {
+    vga::set_mode(mode);
+}
 
 FrameBuffer* AllocFrameBuffer() {
     return static_cast<FrameBuffer*>(dos::GetMem(sizeof(FrameBuffer)));
 }
 
-void FreeFrameBuffer(FrameBuffer* buffer) { dos::FreeMem(buffer); }
+void FreeFrameBuffer(FrameBuffer* buffer) {
+    dos::FreeMem(buffer);
+}
 
-void SetDrawTarget(FrameBuffer* buffer) { drawTarget = buffer; }
+void SetDrawTarget(FrameBuffer* buffer) {
+    drawTarget = buffer;
+}
 
 void ClearTarget(std::uint8_t colour) {
     std::memset(drawTarget->pixels, colour, kFrameBytes);
@@ -40,7 +46,9 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
     vga::write_dac(index, red >> 2, green >> 2, blue >> 2);
 }
 
-void WaitRetrace() { vga::wait_retrace(); }
+void WaitRetrace() {
+    vga::wait_retrace();
+}
 
 void FatalError(std::string_view message) {
     SetVideoMode(vga::kTextMode);

@@ -1,5 +1,4 @@
-// Video mode, the frame buffer, single pixels, the copy to the screen, the DAC and the
-// retrace wait: the lowest layer of the display library.
+// Video mode, frame buffer, pixels, screen copy, DAC, retrace wait: the lowest display layer.
 #pragma once
 
 #include <cstdint>

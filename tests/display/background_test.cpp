@@ -1,5 +1,6 @@
-// The backgrounds: the bar cycle, the tiled and layered grids and their offsets, the kinds
-// that draw nothing.
+// Background tests: the bar cycle, the tiled and layered grids, the kinds that draw nothing.
+#include "display/background.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "display/background.h"
 #include "display/tilesheet.h"
 #include "target.h"
 
 namespace {
 
 class Background : public test::TargetTest {
-protected:
+  protected:
     void SetUp() override {
         TargetTest::SetUp();
         sheet_.resize(kGameSheetBytes);
-        for (std::size_t i = 0; i < sheet_.size(); ++i) sheet_[i] = static_cast<std::uint8_t>((i * 7 + i / 280) % 240 + 1);
+        for (std::size_t i = 0; i < sheet_.size(); ++i)
+            sheet_[i] = static_cast<std::uint8_t>((i * 7 + i / 280) % 240 + 1);
         saved_ = tileSheet;
         tileSheet = sheet_;
     }
@@ -44,9 +45,11 @@ protected:
         return colours;
     }
 
-    std::vector<std::uint8_t> Screen() const { return {pixels_begin(), pixels_begin() + kFrameBytes}; }
+    std::vector<std::uint8_t> Screen() const {
+        return {pixels_begin(), pixels_begin() + kFrameBytes};
+    }
 
-private:
+  private:
     const std::uint8_t* pixels_begin() const { return drawTarget->pixels; }
     std::vector<std::uint8_t> sheet_;
     std::span<std::uint8_t> saved_;
@@ -57,10 +60,21 @@ struct BarsCase {
     int first;  // the colour of column 0
 };
 
-void PrintTo(const BarsCase& c, std::ostream* os) { *os << "cameraX " << c.cameraX; }
+void PrintTo(const BarsCase& c, std::ostream* os) {
+    *os << "cameraX " << c.cameraX;
+}
 
-const BarsCase kBarsCases[] = {{0, 202}, {1, 202}, {2, 203}, {64, 234}, {65, 234}, {66, 202}, {67, 202}, {68, 203},
-                               {132, 202}, {1000, 202 + (1000 % 66) / 2}, {32767, 202 + (32767 % 66) / 2}};
+const BarsCase kBarsCases[] = {{0, 202},
+                               {1, 202},
+                               {2, 203},
+                               {64, 234},
+                               {65, 234},
+                               {66, 202},
+                               {67, 202},
+                               {68, 203},
+                               {132, 202},
+                               {1000, 202 + (1000 % 66) / 2},
+                               {32767, 202 + (32767 % 66) / 2}};
 
 class BarsCycle : public Background, public ::testing::WithParamInterface<BarsCase> {};
 
@@ -75,8 +89,9 @@ TEST_P(BarsCycle, ColumnsRunThroughThe33EntryRamp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, BarsCycle, ::testing::ValuesIn(kBarsCases),
-                         [](const auto& info) { return "cameraX" + std::to_string(info.param.cameraX); });
+INSTANTIATE_TEST_SUITE_P(Bars, BarsCycle, ::testing::ValuesIn(kBarsCases), [](const auto& info) {
+    return "cameraX" + std::to_string(info.param.cameraX);
+});
 
 TEST_F(Background, BarsAtCameraZero) {
     DrawBackground(0, 0, 0);
@@ -126,7 +141,9 @@ struct GridCase {
     int cameraX, cameraY;
 };
 
-void PrintTo(const GridCase& c, std::ostream* os) { *os << "camera " << c.cameraX << "," << c.cameraY; }
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << "camera " << c.cameraX << "," << c.cameraY;
+}
 
 class TiledGrid : public Background, public ::testing::WithParamInterface<GridCase> {};
 
@@ -140,8 +157,9 @@ TEST_P(TiledGrid, Tile94RepeatsAtHalfTheCameraSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiled, TiledGrid,
-                         ::testing::Values(GridCase{0, 0}, GridCase{39, 0}, GridCase{0, 27}, GridCase{39, 27},
-                                           GridCase{40, 28}, GridCase{1234, 987}));
+                         ::testing::Values(GridCase{0, 0}, GridCase{39, 0}, GridCase{0, 27},
+                                           GridCase{39, 27}, GridCase{40, 28},
+                                           GridCase{1234, 987}));
 
 TEST_F(Background, TiledAtCameraZero) {
     DrawTiledBackground(0, 0);
@@ -173,15 +191,17 @@ TEST_P(LayeredGrid, BlocksEveryFourthCellOverTile87) {
         for (int x = 0; x < kScreenWidth; ++x) {
             const int gx = x + ox, gy = y + oy;
             const bool block = gx % 80 < 20 && gy % 56 < 28;
-            const std::uint8_t want = block ? Sheet(1232 + gy % 56, gx % 80) : Sheet(1218 + gy % 14, gx % 20);
+            const std::uint8_t want =
+                block ? Sheet(1232 + gy % 56, gx % 80) : Sheet(1218 + gy % 14, gx % 20);
             ASSERT_EQ(at(x, y), want) << x << "," << y;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layered, LayeredGrid,
-                         ::testing::Values(GridCase{0, 0}, GridCase{2, 0}, GridCase{0, 2}, GridCase{159, 111},
-                                           GridCase{158, 110}, GridCase{161, 113}, GridCase{5000, 3000}));
+                         ::testing::Values(GridCase{0, 0}, GridCase{2, 0}, GridCase{0, 2},
+                                           GridCase{159, 111}, GridCase{158, 110},
+                                           GridCase{161, 113}, GridCase{5000, 3000}));
 
 TEST_F(Background, LayeredRepeatsEvery160By112) {
     DrawLayeredBackground(0, 0);

@@ -1,5 +1,6 @@
-// Block copies: clipping on every edge, the source span's end, the key colour; MirrorBlock;
-// lines, FillRect and FrameRect.
+// Blit, MirrorBlock, line and rectangle tests: clipping, source bounds, the key colour.
+#include "display/blit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display/blit.h"
 #include "target.h"
 
 namespace {
@@ -18,7 +18,8 @@ namespace {
 std::vector<std::uint8_t> MakeSheet(int stride, int rows) {
     std::vector<std::uint8_t> sheet(static_cast<std::size_t>(stride) * rows);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < stride; ++c) sheet[r * stride + c] = static_cast<std::uint8_t>(1 + c % 31 + 32 * (r % 4));
+        for (int c = 0; c < stride; ++c)
+            sheet[r * stride + c] = static_cast<std::uint8_t>(1 + c % 31 + 32 * (r % 4));
     }
     return sheet;
 }
@@ -30,7 +31,9 @@ struct BlitCase {
     int sx, sy, sw, sh, fromX, fromY;
 };
 
-void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // sw == 0: nothing drawn.
 const BlitCase kBlitCases[] = {
@@ -65,24 +68,25 @@ const BlitCase kBlitCases[] = {
 };
 
 class BlitGeometry : public test::TargetTest, public ::testing::WithParamInterface<BlitCase> {
-protected:
+  protected:
     template <class Blit>
     void Check(Blit blit) {
         const BlitCase& c = GetParam();
         const auto sheet = MakeSheet(c.stride, c.sheetRows);
-        blit(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), static_cast<std::int16_t>(c.width),
-             static_cast<std::int16_t>(c.height), static_cast<std::uint16_t>(c.srcX),
-             static_cast<std::uint16_t>(c.srcY), static_cast<std::uint16_t>(c.stride),
-             std::span<const std::uint8_t>(sheet));
+        blit(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
+             static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.height),
+             static_cast<std::uint16_t>(c.srcX), static_cast<std::uint16_t>(c.srcY),
+             static_cast<std::uint16_t>(c.stride), std::span<const std::uint8_t>(sheet));
         int wrong = 0;
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 const bool inside = x >= c.sx && x < c.sx + c.sw && y >= c.sy && y < c.sy + c.sh;
                 const std::uint8_t want =
-                    inside ? sheet[(c.fromY + y - c.sy) * c.stride + c.fromX + x - c.sx] : kBackground;
+                    inside ? sheet[(c.fromY + y - c.sy) * c.stride + c.fromX + x - c.sx]
+                           : kBackground;
                 if (at(x, y) != want && wrong++ < 5) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(at(x, y)) << ", want "
-                                  << int(want);
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(at(x, y))
+                                  << ", want " << int(want);
                 }
             }
         }
@@ -90,21 +94,27 @@ protected:
     }
 };
 
-TEST_P(BlitGeometry, Opaque) { Check(BlitOpaque); }
-TEST_P(BlitGeometry, Keyed) { Check(BlitKeyed); }
+TEST_P(BlitGeometry, Opaque) {
+    Check(BlitOpaque);
+}
+TEST_P(BlitGeometry, Keyed) {
+    Check(BlitKeyed);
+}
 
 INSTANTIATE_TEST_SUITE_P(Clipping, BlitGeometry, ::testing::ValuesIn(kBlitCases),
                          [](const auto& info) { return info.param.name; });
 
 class BlitKey : public test::TargetTest {
-protected:
+  protected:
     void TearDown() override {
         keyColour = 137;
         TargetTest::TearDown();
     }
 };
 
-TEST_F(BlitKey, DefaultKeyColourIs137) { EXPECT_EQ(keyColour, 137); }
+TEST_F(BlitKey, DefaultKeyColourIs137) {
+    EXPECT_EQ(keyColour, 137);
+}
 
 TEST_F(BlitKey, KeyedBlockOfOnlyTheKeyColourChangesNothing) {
     const std::vector<std::uint8_t> block(20 * 14, 137);
@@ -124,7 +134,8 @@ TEST_F(BlitKey, KeyPixelsShowTheTargetAndTheOthersAreCopied) {
     // A 4 x 2 block: key colour on the diagonal-ish positions.
     const std::vector<std::uint8_t> block = {137, 1, 2, 137, 3, 137, 137, 4};
     BlitKeyed(0, 0, 4, 2, 0, 0, 4, block);
-    const std::uint8_t want[2][4] = {{kBackground, 1, 2, kBackground}, {3, kBackground, kBackground, 4}};
+    const std::uint8_t want[2][4] = {{kBackground, 1, 2, kBackground},
+                                     {3, kBackground, kBackground, 4}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, y), want[y][x]) << x << "," << y;
     EXPECT_EQ(changed(), 4);
@@ -157,7 +168,8 @@ TEST_F(BlitKey, ZeroStrideRepeatsTheFirstRow) {
 }
 
 // MirrorBlock works on any byte block; the target plays no part.
-std::vector<std::uint8_t> Mirrored(std::vector<std::uint8_t> bytes, int width, int height, int offset) {
+std::vector<std::uint8_t> Mirrored(std::vector<std::uint8_t> bytes, int width, int height,
+                                   int offset) {
     MirrorBlock(static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
                 static_cast<std::uint16_t>(offset), bytes);
     return bytes;
@@ -172,12 +184,14 @@ TEST(MirrorBlock, WidthOneLeavesTheBlock) {
 }
 
 TEST(MirrorBlock, OnlyTheBlockAtOffsetChanges) {
-    EXPECT_EQ(Mirrored({9, 9, 1, 2, 3, 4, 9}, 2, 2, 2), (std::vector<std::uint8_t>{9, 9, 2, 1, 4, 3, 9}));
+    EXPECT_EQ(Mirrored({9, 9, 1, 2, 3, 4, 9}, 2, 2, 2),
+              (std::vector<std::uint8_t>{9, 9, 2, 1, 4, 3, 9}));
 }
 
 TEST(MirrorBlock, RowsPastTheEndAreLeftAlone) {
     // A 3 x 4 block of which only two rows and one byte lie inside the bytes.
-    EXPECT_EQ(Mirrored({1, 2, 3, 4, 5, 6, 7}, 3, 4, 0), (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4, 7}));
+    EXPECT_EQ(Mirrored({1, 2, 3, 4, 5, 6, 7}, 3, 4, 0),
+              (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4, 7}));
 }
 
 TEST(MirrorBlock, NothingForEmptySizesOrAnOffsetPastTheEnd) {
@@ -201,7 +215,7 @@ TEST(MirrorBlock, HeroFramesTwiceRestoreTheSheet) {
 }
 
 class Lines : public test::TargetTest {
-protected:
+  protected:
     // The pixels in colour c, as a sorted list of (x, y).
     std::vector<std::pair<int, int>> Drawn(std::uint8_t c) const {
         std::vector<std::pair<int, int>> out;
@@ -225,7 +239,9 @@ struct LineCase {
     int x0, y0, x1, y1;  // the pixels drawn; x1 < x0 for none
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LineCase kLineCases[] = {
     {"VerticalInside", true, 7, 20, 5, 7, 20, 7, 24},
@@ -257,9 +273,12 @@ TEST_P(LineGeometry, DrawsExactlyItsPixels) {
     const LineCase& c = GetParam();
     const auto x = static_cast<std::int16_t>(c.x), y = static_cast<std::int16_t>(c.y);
     const auto length = static_cast<std::int16_t>(c.length);
-    if (c.vertical) VerticalLine(x, y, length, 9);
-    else HorizontalLine(x, y, length, 9);
-    const auto want = c.x1 < c.x0 ? std::vector<std::pair<int, int>>{} : Rect(c.x0, c.y0, c.x1, c.y1);
+    if (c.vertical)
+        VerticalLine(x, y, length, 9);
+    else
+        HorizontalLine(x, y, length, 9);
+    const auto want =
+        c.x1 < c.x0 ? std::vector<std::pair<int, int>>{} : Rect(c.x0, c.y0, c.x1, c.y1);
     EXPECT_EQ(Drawn(9), want);
 }
 
@@ -272,7 +291,9 @@ struct FillCase {
     int x0, y0, x1, y1;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FillCase kFillCases[] = {
     {"Panel", 2, 142, 316, 56, 2, 142, 317, 197},
@@ -291,9 +312,10 @@ class FillGeometry : public Lines, public ::testing::WithParamInterface<FillCase
 
 TEST_P(FillGeometry, FillsExactlyItsPixels) {
     const FillCase& c = GetParam();
-    FillRect(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), static_cast<std::int16_t>(c.width),
-             static_cast<std::int16_t>(c.height), 210);
-    const auto want = c.x1 < c.x0 ? std::vector<std::pair<int, int>>{} : Rect(c.x0, c.y0, c.x1, c.y1);
+    FillRect(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
+             static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.height), 210);
+    const auto want =
+        c.x1 < c.x0 ? std::vector<std::pair<int, int>>{} : Rect(c.x0, c.y0, c.x1, c.y1);
     EXPECT_EQ(Drawn(210), want);
 }
 

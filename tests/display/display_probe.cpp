@@ -1,5 +1,6 @@
-// A small program that runs one loader or allocating routine of the display library, so the
-// tests can watch how it ends: display-probe --headless OPERATION [FILE].
+// display-probe: runs one loader or allocating routine so the tests can watch how it ends.
+//
+// Usage: display-probe --headless OPERATION [FILE].
 //
 // After a load it writes what was loaded to standard output as hex lines, "palette=" with the
 // 1024 table bytes and "sheet=" or "font=" with the loaded bytes.
@@ -31,7 +32,8 @@ void WriteHex(std::string_view label, std::span<const std::uint8_t> bytes) {
 }
 
 void WriteLoaded() {
-    WriteHex("palette", {reinterpret_cast<const std::uint8_t*>(paletteTable), sizeof(paletteTable)});
+    WriteHex("palette",
+             {reinterpret_cast<const std::uint8_t*>(paletteTable), sizeof(paletteTable)});
     WriteHex("sheet", tileSheet);
 }
 

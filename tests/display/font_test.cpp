@@ -1,4 +1,6 @@
 // Glyph drawing from fontData and from the built-in 8 x 8 set: bit order, advance, clipping.
+#include "display/font.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "display/font.h"
 #include "target.h"
 
 namespace {
 
 class Font : public test::TargetTest {
-protected:
+  protected:
     void SetUp() override {
         TargetTest::SetUp();
         glyphs_.assign(256 * 14, 0);
@@ -34,7 +35,7 @@ protected:
 
     std::vector<std::uint8_t> glyphs_;
 
-private:
+  private:
     std::uint8_t* savedData_ = nullptr;
     std::uint8_t savedHeight_ = 0;
 };
@@ -140,7 +141,8 @@ void ExpectRomGlyphAt(int code, const std::uint8_t* pixels, int x0, int y0) {
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 8; ++j) {
             const bool set = romFont[code * 8 + i] & (0x80 >> j);
-            ASSERT_EQ(pixels[(y0 + i) * kScreenWidth + x0 + j] == 9, set) << "code " << code << " row " << i;
+            ASSERT_EQ(pixels[(y0 + i) * kScreenWidth + x0 + j] == 9, set)
+                << "code " << code << " row " << i;
         }
     }
 }
@@ -198,7 +200,8 @@ TEST(RomFontTable, LettersAndDigitsLeaveTheRightColumnEmpty) {
     // The 9-pixel advance then keeps two empty columns between characters.
     for (int code = '0'; code <= 'z'; ++code) {
         if (!std::isalnum(code)) continue;
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(romFont[code * 8 + i] & 0x01, 0) << char(code) << " row " << i;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(romFont[code * 8 + i] & 0x01, 0) << char(code) << " row " << i;
     }
 }
 

@@ -1,5 +1,4 @@
-// The tile sheet and font loaders end to end: the probe program loads crafted files in a
-// temporary directory, headless, and the tests check what was loaded or how the program ended.
+// Loader tests end to end: display-probe loads crafted files headless in a temporary directory.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,17 +21,21 @@ constexpr int kFont = 14 * 256;
 // Bytes that differ from their neighbours, with a distinct start per file.
 std::vector<std::uint8_t> Pattern(std::size_t size, int seed) {
     std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 256 + seed);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 256 + seed);
     return bytes;
 }
 
-std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t from,
+                                std::size_t count) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 std::vector<std::uint8_t> FromHex(const std::string& hex) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -45,7 +48,9 @@ std::vector<std::uint8_t> Reported(const test::RunResult& result, const std::str
     return {};
 }
 
-std::filesystem::path Probe() { return DISPLAY_PROBE; }
+std::filesystem::path Probe() {
+    return DISPLAY_PROBE;
+}
 
 test::RunResult RunProbe(const test::TempDir& dir, std::vector<std::string> args,
                          std::map<std::string, std::string> env = {}) {
@@ -63,7 +68,9 @@ struct SheetLoader {
     int pixels;
 };
 
-void PrintTo(const SheetLoader& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SheetLoader& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SheetLoader kLoaders[] = {
     {"Game", "game-sheet", "zanto.dat", kGameSheet},
@@ -72,8 +79,9 @@ const SheetLoader kLoaders[] = {
 };
 
 class SheetLoad : public ::testing::TestWithParam<SheetLoader> {
-protected:
-    test::RunResult Load(const std::vector<std::uint8_t>& contents, std::map<std::string, std::string> env = {}) {
+  protected:
+    test::RunResult Load(const std::vector<std::uint8_t>& contents,
+                         std::map<std::string, std::string> env = {}) {
         test::write_bytes(dir_ / GetParam().file, contents);
         return LoadExisting(std::move(env));
     }
@@ -122,8 +130,9 @@ TEST_P(SheetLoad, HeaderIsNeverConsulted) {
     auto file = Pattern(FileSize(), 3);
     const auto first = Load(file);
     // A BMP header giving another width and a top-down row order.
-    const std::uint8_t bmp[kHeader] = {'B', 'M', 0x36, 0x71, 0, 0, 0, 0, 0, 0, 0x36, 4, 0, 0, 40, 0, 0, 0,
-                                       0x40, 1, 0, 0, 0x38, 0xFF, 0xFF, 0xFF, 1, 0, 8, 0};
+    const std::uint8_t bmp[kHeader] = {'B',  'M', 0x36, 0x71, 0,    0,    0, 0, 0,    0,
+                                       0x36, 4,   0,    0,    40,   0,    0, 0, 0x40, 1,
+                                       0,    0,   0x38, 0xFF, 0xFF, 0xFF, 1, 0, 8,    0};
     std::copy(std::begin(bmp), std::end(bmp), file.begin());
     const auto second = Load(file);
     ASSERT_EQ(first.exit_code, 0) << first.err;
@@ -166,7 +175,8 @@ TEST_P(SheetLoad, ShortByOneByteIsTheReadErrorStop) {
 }
 
 TEST_P(SheetLoad, ShorterThanTheColourTableIsTheReadErrorStop) {
-    for (std::size_t size : {std::size_t{0}, std::size_t{40}, std::size_t{kHeader + kColourTable - 1}}) {
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{40}, std::size_t{kHeader + kColourTable - 1}}) {
         const auto result = Load(Pattern(size, 0));
         EXPECT_EQ(result.exit_code, 100) << size;
         EXPECT_EQ(result.out.rfind("Runtime error 100 at ", 0), 0u) << result.out;
@@ -200,7 +210,9 @@ struct OpenFailure {
     std::string runtime;  // expected start of standard output
 };
 
-void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpenFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const OpenFailure kOpenFailures[] = {
     {"GameMissing", {"game-sheet"}, "", 255, "I/O error accessing data file\n", ""},

@@ -1,4 +1,6 @@
 // The palette table, FadeScale, the fades, the black-out, RotatePalette and the grey ramps.
+#include "display/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,18 +8,18 @@
 #include <ostream>
 #include <string>
 
-#include "display/palette.h"
 #include "platform/vga.h"
 
 namespace {
 
 class Palette : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A table in which every entry is different from its neighbours.
         for (int i = 0; i < 256; ++i) {
             paletteTable[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                               static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i ^ 0x5A)};
+                               static_cast<std::uint8_t>(i * 3),
+                               static_cast<std::uint8_t>(i ^ 0x5A)};
         }
         for (int i = 0; i < 256; ++i) vga::write_dac(static_cast<std::uint8_t>(i), 1, 2, 3);
     }
@@ -38,10 +40,12 @@ struct ScaleCase {
     int value, step, result;
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.value << " at step " << c.step; }
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.value << " at step " << c.step;
+}
 
 const ScaleCase kScaleCases[] = {
-    {255, 63, 254}, {64, 63, 63},  {128, 32, 64}, {4, 63, 3},   {252, 63, 252}, {63, 63, 63},
+    {255, 63, 254}, {64, 63, 63},  {128, 32, 64},  {4, 63, 3},  {252, 63, 252}, {63, 63, 63},
     {1, 63, 0},     {100, 63, 99}, {255, 32, 129}, {255, 1, 4}, {0, 63, 0},     {200, 10, 31},
 };
 
@@ -49,12 +53,14 @@ class FadeScaleTable : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(FadeScaleTable, Value) {
     const ScaleCase& c = GetParam();
-    EXPECT_EQ(FadeScale(static_cast<std::uint8_t>(c.value), static_cast<std::uint8_t>(c.step)), c.result);
+    EXPECT_EQ(FadeScale(static_cast<std::uint8_t>(c.value), static_cast<std::uint8_t>(c.step)),
+              c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, FadeScaleTable, ::testing::ValuesIn(kScaleCases),
                          [](const auto& info) {
-                             return std::to_string(info.param.value) + "_at_" + std::to_string(info.param.step);
+                             return std::to_string(info.param.value) + "_at_" +
+                                    std::to_string(info.param.step);
                          });
 
 TEST(FadeScale, StepZeroIsBlackForEveryValue) {
@@ -184,8 +190,10 @@ TEST_F(Palette, RotateAtTheTopWrapsIndicesToEightBits) {
 
 TEST_F(Palette, GreyRamps) {
     SetGreyRamps();
-    const std::pair<int, int> greys[] = {{202, 0}, {206, 16}, {210, 32}, {218, 64}, {226, 32}, {230, 16}, {234, 0}};
-    for (auto [index, grey] : greys) EXPECT_TRUE(SameColour(paletteTable[index], grey, grey, grey)) << index;
+    const std::pair<int, int> greys[] = {{202, 0},  {206, 16}, {210, 32}, {218, 64},
+                                         {226, 32}, {230, 16}, {234, 0}};
+    for (auto [index, grey] : greys)
+        EXPECT_TRUE(SameColour(paletteTable[index], grey, grey, grey)) << index;
     EXPECT_TRUE(SameColour(paletteTable[250], 255, 255, 0));
     EXPECT_EQ(paletteTable[202].spare, 202 ^ 0x5A);
     EXPECT_EQ(paletteTable[201].blue, 201);
@@ -198,7 +206,8 @@ TEST_F(Palette, ProtoGreyRamps) {
     EXPECT_TRUE(SameColour(paletteTable[100], 100 * 3 % 256, 155, 20));
     EXPECT_TRUE(SameColour(paletteTable[101], 101 * 3 % 256, 154, 40));
     const std::pair<int, int> greys[] = {{102, 0}, {110, 32}, {118, 64}, {126, 32}, {134, 0}};
-    for (auto [index, grey] : greys) EXPECT_TRUE(SameColour(paletteTable[index], grey, grey, grey)) << index;
+    for (auto [index, grey] : greys)
+        EXPECT_TRUE(SameColour(paletteTable[index], grey, grey, grey)) << index;
     EXPECT_EQ(paletteTable[118].spare, 118 ^ 0x5A);
     EXPECT_EQ(paletteTable[99].blue, 99);
     EXPECT_EQ(paletteTable[135].blue, 135);

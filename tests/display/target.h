@@ -1,5 +1,4 @@
-// A frame buffer set up as drawTarget for one test, with guard bytes around it that catch
-// any write outside its 64000 bytes.
+// A frame buffer set up as drawTarget for one test, guarded against writes outside it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +11,7 @@
 namespace test {
 
 class TargetTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::uint8_t kBackground = 251;  // a colour no test source uses
     static constexpr std::uint8_t kGuard = 0xA5;
 
@@ -23,7 +22,8 @@ protected:
     }
 
     void TearDown() override {
-        for (std::uint8_t b : frame_.before) ASSERT_EQ(b, kGuard) << "write before the frame buffer";
+        for (std::uint8_t b : frame_.before)
+            ASSERT_EQ(b, kGuard) << "write before the frame buffer";
         for (std::uint8_t b : frame_.after) ASSERT_EQ(b, kGuard) << "write after the frame buffer";
         SetDrawTarget(nullptr);
     }
@@ -38,7 +38,7 @@ protected:
         return n;
     }
 
-private:
+  private:
     struct Guarded {
         std::uint8_t before[256];
         FrameBuffer buffer;

@@ -1,10 +1,11 @@
 // The lowest layer: PutPixel bounds, ClearTarget, CopyToScreen, SetDacEntry and the frame buffer.
+#include "display/video.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "display/video.h"
 #include "platform/vga.h"
 #include "target.h"
 
@@ -16,7 +17,9 @@ struct PixelCase {
     int byte;  // -1: nothing written
 };
 
-void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PixelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PixelCase kPixelCases[] = {
     {"Origin", 0, 0, 0},

@@ -14,7 +14,9 @@ constexpr std::int16_t kWalkFrames = 30;
 constexpr std::int16_t kRiserWait = 150;
 constexpr std::int16_t kNoImage = 255;  // a tile number beyond the sheet: nothing is drawn
 
-std::int16_t to16(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t to16(int value) {
+    return static_cast<std::int16_t>(value);
+}
 }  // namespace
 
 Enemy::Enemy(std::int16_t startX, std::int16_t startY, std::int16_t enemyKind,
@@ -25,8 +27,8 @@ Enemy::Enemy(std::int16_t startX, std::int16_t startY, std::int16_t enemyKind,
     frameStep = enemyKind > 2 ? 0 : 1;
     kind = enemyKind;
     // A kind beyond the offset table has no images of its own.
-    spriteBase = enemyKind >= 0 && enemyKind < 6 ? to16(62 + enemySpriteOffsets[enemyKind])
-                                                 : kNoImage;
+    spriteBase =
+        enemyKind >= 0 && enemyKind < 6 ? to16(62 + enemySpriteOffsets[enemyKind]) : kNoImage;
     timer = kWalkFrames;
     frame = 0;
     direction = startDirection;
@@ -107,16 +109,18 @@ void Enemy::Draw(std::int16_t cameraX, std::int16_t cameraY) {
     for (const Enemy* enemy = this; enemy != nullptr; enemy = enemy->next) {
         const int tile = enemy->ImageTile();
         if (tile < 0 || tile + enemy->heightTiles > kTileCount) continue;
-        BlitKeyed(to16(enemy->x - cameraX), to16(enemy->y - cameraY - 14 * (enemy->heightTiles - 1)),
-                  20, to16(14 * enemy->heightTiles), 0, static_cast<std::uint16_t>(14 * tile), 20,
-                  tileSheet);
+        BlitKeyed(
+            to16(enemy->x - cameraX), to16(enemy->y - cameraY - 14 * (enemy->heightTiles - 1)), 20,
+            to16(14 * enemy->heightTiles), 0, static_cast<std::uint16_t>(14 * tile), 20, tileSheet);
     }
 }
 
 void EnemyList::Append(Enemy* enemy) {
     enemy->next = nullptr;
-    if (head == nullptr) head = enemy;
-    else tail->next = enemy;
+    if (head == nullptr)
+        head = enemy;
+    else
+        tail->next = enemy;
     tail = enemy;
 }
 

@@ -35,7 +35,7 @@ struct Enemy {
     // The image's first tile for the current facing and frame.
     int ImageTile() const;
 
-private:
+  private:
     void UpdateOne();
 };
 

@@ -67,9 +67,8 @@ void GameSession::ReadLevelFile(std::string_view fileName) {
         const Record record = read_record(file);
         int column = 0, row = 0;
         if (!cell_of(record, column, row)) continue;
-        EnemyList{enemyHead, enemyTail}.Append(
-            dos::New<Enemy>(dos::Site::current(), record.x, record.y, record.value,
-                            std::int16_t{1}));
+        EnemyList{enemyHead, enemyTail}.Append(dos::New<Enemy>(
+            dos::Site::current(), record.x, record.y, record.value, std::int16_t{1}));
     }
     // extraRecordCount announces records that no file holds: nothing is read for it.
     const Record start = read_record(file);

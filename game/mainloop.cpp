@@ -17,15 +17,13 @@ constexpr std::int16_t kDemoFrames = 500;
 
 void trace_pass(const GameSession& session) {
     const Player& hero = *session.player;
-    std::string line = "retrace=" + std::to_string(vga::retrace_count()) +
-                       " level=" + std::to_string(session.levelNumber) +
-                       " x=" + std::to_string(hero.x) + " y=" + std::to_string(hero.y) +
-                       " coins=" + std::to_string(hero.coins) +
-                       " total=" + std::to_string(session.coinTotal) +
-                       " lives=" + std::to_string(hero.lives) +
-                       " fell=" + std::to_string(hero.fellOut) +
-                       " cam=" + std::to_string(session.cameraX) + "," +
-                       std::to_string(session.cameraY) + " enemies=";
+    std::string line =
+        "retrace=" + std::to_string(vga::retrace_count()) +
+        " level=" + std::to_string(session.levelNumber) + " x=" + std::to_string(hero.x) +
+        " y=" + std::to_string(hero.y) + " coins=" + std::to_string(hero.coins) +
+        " total=" + std::to_string(session.coinTotal) + " lives=" + std::to_string(hero.lives) +
+        " fell=" + std::to_string(hero.fellOut) + " cam=" + std::to_string(session.cameraX) + "," +
+        std::to_string(session.cameraY) + " enemies=";
     for (const Enemy* enemy = session.enemyHead; enemy != nullptr; enemy = enemy->next) {
         if (enemy != session.enemyHead) line += ";";
         line += std::to_string(enemy->x) + "," + std::to_string(enemy->y);

@@ -16,7 +16,9 @@ constexpr std::int16_t kWalkFrames = 10;
 constexpr std::uint16_t kHeroImagesOffset = 53 * kCellWidth * kCellHeight;  // 14840
 constexpr std::int16_t kHeroImagesRows = 112;                               // tiles 53..60
 
-std::int16_t to16(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t to16(int value) {
+    return static_cast<std::int16_t>(value);
+}
 }  // namespace
 
 Player::Player() {
@@ -47,31 +49,40 @@ void Player::Place(std::int16_t newX, std::int16_t newY) {
 void Player::HandleInput(std::uint8_t scanCode) {
     previousFacing = facing;
     switch (scanCode) {
-    case kScanCtrl: speed = 2; break;
-    case kScanCtrl + kReleased: speed = 1; break;
-    case kScanRight:
-        movingRight = 1;
-        movingLeft = 0;
-        facing = 1;
-        break;
-    case kScanRight + kReleased: movingRight = 0; break;
-    case kScanLeft:
-        movingLeft = 1;
-        movingRight = 0;
-        facing = 0;
-        break;
-    case kScanLeft + kReleased: movingLeft = 0; break;
-    case kScanAlt:
-        if (airborne == 0 && jumpHeld == 0) {
-            jumpTimer = kJumpFrames;
-            jumpHeld = 1;
-        }
-        break;
-    case kScanAlt + kReleased:
-        jumpTimer = 0;
-        jumpHeld = 0;
-        break;
-    default: break;
+        case kScanCtrl:
+            speed = 2;
+            break;
+        case kScanCtrl + kReleased:
+            speed = 1;
+            break;
+        case kScanRight:
+            movingRight = 1;
+            movingLeft = 0;
+            facing = 1;
+            break;
+        case kScanRight + kReleased:
+            movingRight = 0;
+            break;
+        case kScanLeft:
+            movingLeft = 1;
+            movingRight = 0;
+            facing = 0;
+            break;
+        case kScanLeft + kReleased:
+            movingLeft = 0;
+            break;
+        case kScanAlt:
+            if (airborne == 0 && jumpHeld == 0) {
+                jumpTimer = kJumpFrames;
+                jumpHeld = 1;
+            }
+            break;
+        case kScanAlt + kReleased:
+            jumpTimer = 0;
+            jumpHeld = 0;
+            break;
+        default:
+            break;
     }
 
     bool moved = true;
@@ -119,8 +130,8 @@ bool Player::Move(std::int16_t dx, std::int16_t dy) {
     const int row = y / kCellHeight;
     for (int c = column - 1; c <= column + 1; ++c) {
         for (int r = row - 1; r <= row + 1; ++r) {
-            const bool touched = c * 20 - 18 < nx && nx < c * 20 + 18 && r * 14 - 14 < ny &&
-                                 ny < r * 14 + 18;
+            const bool touched =
+                c * 20 - 18 < nx && nx < c * 20 + 18 && r * 14 - 14 < ny && ny < r * 14 + 18;
             if (!touched) continue;
             const std::uint8_t tile = ReadCell(c, r);
             if (tile != kEmptyCell && free) {

@@ -23,7 +23,9 @@ struct PaletteCycle {
 constexpr PaletteCycle paletteCycles[3] = {{12, 2}, {158, 1}, {7, 4}};
 
 // One 8-bit countdown step; a timer is reloaded in the frame in which it reaches 0.
-void count_down(std::uint8_t& timer) { timer = static_cast<std::uint8_t>(timer - 1); }
+void count_down(std::uint8_t& timer) {
+    timer = static_cast<std::uint8_t>(timer - 1);
+}
 }  // namespace
 
 std::int16_t FollowAxis(std::int16_t camera, std::int16_t hero, int low, int high, int max) {
@@ -35,7 +37,9 @@ std::int16_t FollowAxis(std::int16_t camera, std::int16_t hero, int low, int hig
     return static_cast<std::int16_t>(position);
 }
 
-std::string LivesText(std::int16_t lives) { return "Lives " + std::to_string(lives); }
+std::string LivesText(std::int16_t lives) {
+    return "Lives " + std::to_string(lives);
+}
 
 std::string CoinsText(std::int16_t coins, std::int16_t coinTotal) {
     return std::to_string(coins) + "/" + std::to_string(coinTotal);

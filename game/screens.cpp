@@ -24,32 +24,21 @@ constexpr unsigned kEndingPause_ms = 1000;
 constexpr int kLogoRows = 6;
 constexpr int kLogoColumns = 10;
 constexpr std::uint8_t logoTable[kLogoRows][kLogoColumns] = {
-    {0, 0, 0, 0, 0, 8, 0, 0, 0, 0},
-    {0, 8, 0, 0, 10, 9, 11, 8, 0, 0},
-    {10, 9, 11, 8, 0, 22, 10, 9, 11, 0},
-    {0, 22, 10, 9, 11, 22, 0, 23, 0, 0},
-    {0, 22, 0, 23, 0, 22, 0, 23, 0, 0},
-    {12, 13, 13, 13, 13, 13, 13, 13, 13, 14},
+    {0, 0, 0, 0, 0, 8, 0, 0, 0, 0},      {0, 8, 0, 0, 10, 9, 11, 8, 0, 0},
+    {10, 9, 11, 8, 0, 22, 10, 9, 11, 0}, {0, 22, 10, 9, 11, 22, 0, 23, 0, 0},
+    {0, 22, 0, 23, 0, 22, 0, 23, 0, 0},  {12, 13, 13, 13, 13, 13, 13, 13, 13, 14},
 };
 
 constexpr int kCreditLineLength = 33;
 constexpr std::string_view creditLines[16] = {
-    "  Congratulations! YOU won ZANTO!",
-    "This original game was written   ",
-    "in C++ with a text editor, CMake ",
-    "and the GNU compiler collection. ",
-    "  During writing this game there ",
-    "were used following technologies:",
-    "  - dynamic memory allocation    ",
-    "  - dynamic object linking       ",
-    "  - dynamic data linking         ",
-    "  - the GNU C++ compiler         ",
-    "All graphical effects and drawing",
-    "functions were written by hand,  ",
-    "pixel by pixel, from the ground. ",
-    "   (c) The Zanto Team            ",
-    "                                 ",
-    "         *** THE END ***         ",
+    "  Congratulations! YOU won ZANTO!", "This original game was written   ",
+    "in C++ with a text editor, CMake ", "and the GNU compiler collection. ",
+    "  During writing this game there ", "were used following technologies:",
+    "  - dynamic memory allocation    ", "  - dynamic object linking       ",
+    "  - dynamic data linking         ", "  - the GNU C++ compiler         ",
+    "All graphical effects and drawing", "functions were written by hand,  ",
+    "pixel by pixel, from the ground. ", "   (c) The Zanto Team            ",
+    "                                 ", "         *** THE END ***         ",
 };
 constexpr bool all_credit_lines_full() {
     for (std::string_view line : creditLines)
@@ -105,8 +94,7 @@ void SetBlueRamps() {
 void GameSession::ShowTitle() {
     SetGreyRamps();
     SetRamp(202, [](std::int16_t i, int level) {
-        SetPaletteEntry(i, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(level),
-                        255);
+        SetPaletteEntry(i, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(level), 255);
     });
     DrawBackground(0, 0, 0);
     DrawShadowText(70, 90, kTitleLine);

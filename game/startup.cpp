@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/palette.h"
 #include "display/font.h"
+#include "display/palette.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
 #include "game/world.h"

@@ -23,8 +23,7 @@ std::uint8_t* worldMap = nullptr;
 
 namespace {
 bool inside_map(int column, int row) {
-    return worldMap != nullptr && column >= 0 && column < kMapColumns && row >= 0 &&
-           row < kMapRows;
+    return worldMap != nullptr && column >= 0 && column < kMapColumns && row >= 0 && row < kMapRows;
 }
 }  // namespace
 
@@ -44,12 +43,16 @@ void AnimateCell(int column, int row, bool pairTimerFired, bool sceneryTimerFire
                  bool sparkleTimerFired) {
     std::uint8_t tile = ReadCell(column, row);
     if (pairTimerFired) {
-        if (tile == 83) tile = 85;
-        else if (tile == 85) tile = 83;
+        if (tile == 83)
+            tile = 85;
+        else if (tile == 85)
+            tile = 83;
     }
     if (sceneryTimerFired) {
-        if (tile >= 8 && tile <= 14) tile = static_cast<std::uint8_t>(tile + 7);
-        else if (tile >= 15 && tile <= 21) tile = static_cast<std::uint8_t>(tile - 7);
+        if (tile >= 8 && tile <= 14)
+            tile = static_cast<std::uint8_t>(tile + 7);
+        else if (tile >= 15 && tile <= 21)
+            tile = static_cast<std::uint8_t>(tile - 7);
     }
     if (sparkleTimerFired && tile >= kFirstSparkleTile && tile <= 93) {
         tile = static_cast<std::uint8_t>(tile + 1);

@@ -1,17 +1,18 @@
 // Unit tests of the enemies: walkers, the riser, images and the list.
+#include "game/enemy.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "game/enemy.h"
 #include "game/world.h"
 #include "platform/dos.h"
 
 namespace {
 
 class EnemyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(map_, kEmptyCell, sizeof map_);
         worldMap = map_;

@@ -1,11 +1,12 @@
 // Unit tests of level loading without a screen: map, coins, enemies and the start record.
+#include "game/level.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "game/level.h"
 #include "game/startup.h"
 #include "game/world.h"
 #include "levels.h"
@@ -18,7 +19,7 @@ using game_test::start;
 using game_test::tile;
 
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
@@ -79,7 +80,7 @@ TEST_F(LevelTest, LoadingEmptiesTheMapAndTheEnemyList) {
 TEST_F(LevelTest, CoinCounting) {
     load(Level{}
              .add(tile(1, 1, 29))
-             .add(tile(1, 1, 29))  // the same cell twice: two coins counted, one in the map
+             .add(tile(1, 1, 29))   // the same cell twice: two coins counted, one in the map
              .add(tile(2, 1, 285))  // 29 + 256: a coin in the map but not counted
              .add(tile(3, 1, 30))
              .at(0, 0));

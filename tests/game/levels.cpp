@@ -7,7 +7,9 @@
 namespace game_test {
 
 namespace {
-std::int16_t to16(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t to16(int value) {
+    return static_cast<std::int16_t>(value);
+}
 
 void put_word(std::vector<std::uint8_t>& bytes, std::int16_t word) {
     const auto u = static_cast<std::uint16_t>(word);
@@ -25,8 +27,12 @@ void put_record(std::vector<std::uint8_t>& bytes, const Record& r) {
 Record tile(int column, int row, int number) {
     return {to16(column * 20), to16(row * 14), to16(number)};
 }
-Record enemy(int column, int row, int kind) { return tile(column, row, kind); }
-Record start(int column, int row) { return tile(column, row, 255); }
+Record enemy(int column, int row, int kind) {
+    return tile(column, row, kind);
+}
+Record start(int column, int row) {
+    return tile(column, row, 255);
+}
 
 Level& Level::add(Record tile_record) {
     tiles.push_back(tile_record);
@@ -69,14 +75,22 @@ Pass parse_pass(const std::string& line) {
         if (eq == std::string::npos) throw std::runtime_error("bad trace field: " + field);
         const std::string name = field.substr(0, eq);
         const std::string value = field.substr(eq + 1);
-        if (name == "retrace") pass.retrace = std::stol(value);
-        else if (name == "level") pass.level = std::stoi(value);
-        else if (name == "x") pass.x = std::stoi(value);
-        else if (name == "y") pass.y = std::stoi(value);
-        else if (name == "coins") pass.coins = std::stoi(value);
-        else if (name == "total") pass.total = std::stoi(value);
-        else if (name == "lives") pass.lives = std::stoi(value);
-        else if (name == "fell") pass.fell = std::stoi(value);
+        if (name == "retrace")
+            pass.retrace = std::stol(value);
+        else if (name == "level")
+            pass.level = std::stoi(value);
+        else if (name == "x")
+            pass.x = std::stoi(value);
+        else if (name == "y")
+            pass.y = std::stoi(value);
+        else if (name == "coins")
+            pass.coins = std::stoi(value);
+        else if (name == "total")
+            pass.total = std::stoi(value);
+        else if (name == "lives")
+            pass.lives = std::stoi(value);
+        else if (name == "fell")
+            pass.fell = std::stoi(value);
         else if (name == "cam") {
             const auto comma = value.find(',');
             pass.cam_x = std::stoi(value.substr(0, comma));
@@ -109,9 +123,9 @@ std::vector<std::uint8_t> made_sheet() {
     }
     for (int row = 0; row < 1400; ++row)
         for (int column = 0; column < 20; ++column)
-            bytes.push_back((row + column) % 5 == 0
-                                ? 137
-                                : static_cast<std::uint8_t>(1 + (row / 14 * 3 + column + row) % 130));
+            bytes.push_back((row + column) % 5 == 0 ? 137
+                                                    : static_cast<std::uint8_t>(
+                                                          1 + (row / 14 * 3 + column + row) % 130));
     return bytes;
 }
 
@@ -125,8 +139,10 @@ std::vector<std::uint8_t> made_font() {
 
 void provide(const test::TempDir& dir, const std::string& name,
              std::vector<std::uint8_t> (*make)()) {
-    if (std::filesystem::exists(test::data_dir() / name)) dir.copy_data(name);
-    else test::write_bytes(dir / name, make());
+    if (std::filesystem::exists(test::data_dir() / name))
+        dir.copy_data(name);
+    else
+        test::write_bytes(dir / name, make());
 }
 }  // namespace
 
@@ -166,7 +182,9 @@ std::vector<Pass> GameDir::trace() const {
     return passes;
 }
 
-Level plain_level() { return Level{}.floor(20, 0, 99, 31).add(tile(60, 2, 29)).at(5, 19); }
+Level plain_level() {
+    return Level{}.floor(20, 0, 99, 31).add(tile(60, 2, 29)).at(5, 19);
+}
 
 std::string key_at(long when, const std::string& up_down, const std::string& key) {
     return std::to_string(when) + " " + up_down + " " + key + "\n";

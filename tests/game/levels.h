@@ -40,15 +40,14 @@ struct Level {
 // One line of the game's --trace.
 struct Pass {
     long retrace = 0;
-    int level = 0, x = 0, y = 0, coins = 0, total = 0, lives = 0, fell = 0, cam_x = 0,
-        cam_y = 0;
+    int level = 0, x = 0, y = 0, coins = 0, total = 0, lives = 0, fell = 0, cam_x = 0, cam_y = 0;
     std::vector<std::pair<int, int>> enemies;
 };
 Pass parse_pass(const std::string& line);
 
 // A temporary directory holding the data files and the levels of one game.
 class GameDir {
-public:
+  public:
     GameDir();
     const test::TempDir& dir() const { return dir_; }
     std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
@@ -59,7 +58,7 @@ public:
     std::vector<Pass> trace() const;
     std::vector<std::string> trace_lines() const;
 
-private:
+  private:
     test::TempDir dir_;
 };
 

@@ -23,8 +23,8 @@ int text_mismatches(const test::IndexedImage& image, const Font& font, int x, in
     return wrong;
 }
 
-int tile_mismatches(const test::IndexedImage& image, const Sheet& sheet, int first,
-                    int tiles_high, int x, int y, int* checked) {
+int tile_mismatches(const test::IndexedImage& image, const Sheet& sheet, int first, int tiles_high,
+                    int x, int y, int* checked) {
     int wrong = 0;
     *checked = 0;
     for (int row = 0; row < 14 * tiles_high; ++row) {

@@ -33,7 +33,7 @@ int text_mismatches(const test::IndexedImage& image, const Font& font, int x, in
                     const std::string& text, int* checked);
 // Number of visible, non-transparent pixels of the tiles from first (rows_of_tiles high)
 // drawn at (x, y) that differ from the picture; *checked counts the pixels looked at.
-int tile_mismatches(const test::IndexedImage& image, const Sheet& sheet, int first,
-                    int tiles_high, int x, int y, int* checked);
+int tile_mismatches(const test::IndexedImage& image, const Sheet& sheet, int first, int tiles_high,
+                    int x, int y, int* checked);
 
 }  // namespace game_test

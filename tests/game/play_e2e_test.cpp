@@ -21,8 +21,12 @@ std::vector<Pass> play(const Level& level, const std::string& keys, int passes,
     return game.trace();
 }
 
-std::string down(int pass, const std::string& key) { return key_for_pass(pass, "down", key); }
-std::string up(int pass, const std::string& key) { return key_for_pass(pass, "up", key); }
+std::string down(int pass, const std::string& key) {
+    return key_for_pass(pass, "down", key);
+}
+std::string up(int pass, const std::string& key) {
+    return key_for_pass(pass, "up", key);
+}
 
 std::vector<int> xs(const std::vector<Pass>& passes) {
     std::vector<int> out;
@@ -128,7 +132,8 @@ TEST(Play, LastCoinCompletesTheLevel) {
     GameDir game;
     game.level(0, Level{}.floor(20, 0, 99, 31).add(tile(8, 19, 29)).at(5, 19));
     game.level(1, plain_level().at(30, 19));
-    game.play({"-S"}, key_for_pass(0, "down", "Right") + key_at(first_pass_retrace() + 400, "down", "Esc"));
+    game.play({"-S"},
+              key_for_pass(0, "down", "Right") + key_at(first_pass_retrace() + 400, "down", "Esc"));
     const auto passes = game.trace();
     ASSERT_GT(passes.size(), 45u);
     EXPECT_EQ(passes[41].level, 0);
@@ -151,8 +156,9 @@ TEST(Play, LevelWithoutCoinsIsCompleteAtOnce) {
 }
 
 TEST(Play, DuplicateCoinsCannotBeCompleted) {
-    const auto passes = play(Level{}.floor(20, 0, 99, 31).add(tile(8, 19, 29)).add(tile(8, 19, 29)).at(5, 19),
-                             down(0, "Right"), 100);
+    const auto passes =
+        play(Level{}.floor(20, 0, 99, 31).add(tile(8, 19, 29)).add(tile(8, 19, 29)).at(5, 19),
+             down(0, "Right"), 100);
     EXPECT_EQ(passes.back().coins, 1);
     EXPECT_EQ(passes.back().total, 2);
     EXPECT_EQ(passes.back().level, 0);
@@ -160,9 +166,11 @@ TEST(Play, DuplicateCoinsCannotBeCompleted) {
 
 TEST(Play, CoinOfTileWord285IsInTheMapButNotCounted) {
     GameDir game;
-    game.level(0, Level{}.floor(20, 0, 99, 31).add(tile(8, 19, 285)).add(tile(12, 19, 29)).at(5, 19));
+    game.level(0,
+               Level{}.floor(20, 0, 99, 31).add(tile(8, 19, 285)).add(tile(12, 19, 29)).at(5, 19));
     game.level(1, plain_level());
-    game.play({"-S"}, key_for_pass(0, "down", "Right") + key_at(first_pass_retrace() + 400, "down", "Esc"));
+    game.play({"-S"},
+              key_for_pass(0, "down", "Right") + key_at(first_pass_retrace() + 400, "down", "Esc"));
     const auto passes = game.trace();
     ASSERT_GT(passes.size(), 43u);
     EXPECT_EQ(passes[0].total, 1);
@@ -170,7 +178,9 @@ TEST(Play, CoinOfTileWord285IsInTheMapButNotCounted) {
     EXPECT_EQ(passes[42].level, 1);  // the uncounted coin was the one the total asked for
 }
 
-Level falling_level() { return Level{}.add(tile(60, 2, 29)).at(5, 95); }
+Level falling_level() {
+    return Level{}.add(tile(60, 2, 29)).at(5, 95);
+}
 
 TEST(Play, FallingOutCostsALife) {
     const auto passes = play(falling_level(), "", 60);
@@ -226,8 +236,8 @@ TEST(Play, CameraStopsAtTheWorldsEdges) {
 
 TEST(Play, WalkersTurnAtWallsAndFallOffLedges) {
     Level level = plain_level();
-    level.add(tile(14, 19, 31));           // a wall for the first walker
-    level.floor(10, 30, 33, 31);           // a ledge for the second
+    level.add(tile(14, 19, 31));  // a wall for the first walker
+    level.floor(10, 30, 33, 31);  // a ledge for the second
     level.add_enemy(enemy(10, 19, 2));
     level.add_enemy(enemy(31, 9, 0));
     const auto passes = play(level, "", 130);
@@ -305,7 +315,8 @@ TEST(Play, SkipSwitchAdvancesOnF10) {
     GameDir game;
     game.level(0, plain_level());
     game.level(1, plain_level());
-    game.play({"-S", "-fexnupa4"}, key_for_pass(0, "down", "F10") + key_for_pass(1, "up", "F10") + key_at(first_pass_retrace() + 400, "down", "Esc"));
+    game.play({"-S", "-fexnupa4"}, key_for_pass(0, "down", "F10") + key_for_pass(1, "up", "F10") +
+                                       key_at(first_pass_retrace() + 400, "down", "Esc"));
     auto passes = game.trace();
     ASSERT_FALSE(passes.empty());
     EXPECT_EQ(passes[0].level, 1);
@@ -320,7 +331,8 @@ TEST(Play, F10AndF12WithoutTheirSwitchesDoNothing) {
 TEST(Play, F10HeldRunsThroughEveryLevelToTheEnding) {
     GameDir game;
     for (int n = 0; n < 10; ++n) game.level(n, plain_level());
-    const auto result = game.play({"-S", "-FEXNUPA4"}, key_at(0, "down", "F10") + key_at(200000, "down", "Space"));
+    const auto result =
+        game.play({"-S", "-FEXNUPA4"}, key_at(0, "down", "F10") + key_at(200000, "down", "Space"));
     EXPECT_EQ(result.exit_code, 0) << result.err;
     const auto passes = game.trace();
     ASSERT_EQ(passes.size(), 9u);  // the tenth change goes into the ending without a line
@@ -331,7 +343,8 @@ TEST(Play, F10HeldRunsThroughEveryLevelToTheEnding) {
 TEST(Play, EndingSwitchOnF12) {
     GameDir game;
     game.level(0, plain_level());
-    const auto result = game.play({"-S", "-qumprelt7x"}, key_for_pass(3, "down", "F12") + key_at(200000, "down", "Space"));
+    const auto result = game.play({"-S", "-qumprelt7x"},
+                                  key_for_pass(3, "down", "F12") + key_at(200000, "down", "Space"));
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(game.trace().size(), 3u);
     EXPECT_NE(result.err.find(kBannerLine1), std::string::npos);
@@ -340,7 +353,8 @@ TEST(Play, EndingSwitchOnF12) {
 TEST(Play, DemoModeShowsTheTitleEvery500Frames) {
     GameDir game;
     game.level(0, plain_level());
-    game.play({"-S", "-D"}, key_at(0, "down", "Right") + key_at(first_pass_retrace() + 1400, "down", "Esc"));
+    game.play({"-S", "-D"},
+              key_at(0, "down", "Right") + key_at(first_pass_retrace() + 1400, "down", "Esc"));
     const auto passes = game.trace();
     ASSERT_GT(passes.size(), 600u);
     int gaps = 0;

@@ -1,10 +1,11 @@
 // Unit tests of the hero: keys, walking, running, jumps, collisions and coins.
+#include "game/player.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "game/player.h"
 #include "game/world.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr std::uint8_t kNone = 0;  // a scan code the hero ignores
 constexpr std::uint8_t kAltUp = kScanAlt + kReleased;
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(map_, kEmptyCell, sizeof map_);
         worldMap = map_;

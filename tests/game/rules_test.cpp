@@ -20,22 +20,21 @@ TEST_P(CameraAxis, KeepsTheHeroInsideTheMargins) {
               c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Margins, CameraAxis,
-    ::testing::Values(AxisCase{0, 50, 100, 200, kCameraMaxX, 0},
-                      AxisCase{500, 50, 100, 200, kCameraMaxX, 0},
-                      AxisCase{0, 1980, 100, 200, kCameraMaxX, 1680},
-                      AxisCase{0, 300, 100, 200, kCameraMaxX, 100},
-                      AxisCase{0, 150, 100, 200, kCameraMaxX, 0},
-                      AxisCase{100, 250, 100, 200, kCameraMaxX, 100},
-                      AxisCase{100, 199, 100, 200, kCameraMaxX, 99},
-                      AxisCase{100, 301, 100, 200, kCameraMaxX, 101},
-                      AxisCase{0, 1380, 80, 120, kCameraMaxY, 1200},
-                      AxisCase{1200, 1428, 80, 120, kCameraMaxY, 1200},
-                      AxisCase{0, 266, 80, 120, kCameraMaxY, 146},
-                      AxisCase{300, 266, 80, 120, kCameraMaxY, 186},
-                      AxisCase{0, 0, 80, 120, kCameraMaxY, 0},
-                      AxisCase{-32768, 100, 100, 200, kCameraMaxX, 0}));
+INSTANTIATE_TEST_SUITE_P(Margins, CameraAxis,
+                         ::testing::Values(AxisCase{0, 50, 100, 200, kCameraMaxX, 0},
+                                           AxisCase{500, 50, 100, 200, kCameraMaxX, 0},
+                                           AxisCase{0, 1980, 100, 200, kCameraMaxX, 1680},
+                                           AxisCase{0, 300, 100, 200, kCameraMaxX, 100},
+                                           AxisCase{0, 150, 100, 200, kCameraMaxX, 0},
+                                           AxisCase{100, 250, 100, 200, kCameraMaxX, 100},
+                                           AxisCase{100, 199, 100, 200, kCameraMaxX, 99},
+                                           AxisCase{100, 301, 100, 200, kCameraMaxX, 101},
+                                           AxisCase{0, 1380, 80, 120, kCameraMaxY, 1200},
+                                           AxisCase{1200, 1428, 80, 120, kCameraMaxY, 1200},
+                                           AxisCase{0, 266, 80, 120, kCameraMaxY, 146},
+                                           AxisCase{300, 266, 80, 120, kCameraMaxY, 186},
+                                           AxisCase{0, 0, 80, 120, kCameraMaxY, 0},
+                                           AxisCase{-32768, 100, 100, 200, kCameraMaxX, 0}));
 
 TEST(StatusTexts, LivesAndCoins) {
     EXPECT_EQ(LivesText(5), "Lives 5");

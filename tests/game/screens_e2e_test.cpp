@@ -33,8 +33,8 @@ void expect_text(const test::IndexedImage& image, const GameDir& game, int x, in
     EXPECT_GT(checked, 0) << text;
 }
 
-void expect_tile(const test::IndexedImage& image, const GameDir& game, int tile, int high,
-                 int x, int y) {
+void expect_tile(const test::IndexedImage& image, const GameDir& game, int tile, int high, int x,
+                 int y) {
     const Sheet sheet(game / "zanto.dat");
     int checked = 0;
     EXPECT_EQ(tile_mismatches(image, sheet, tile, high, x, y, &checked), 0) << "tile " << tile;
@@ -87,8 +87,8 @@ TEST(Screens, WorldIntro) {
 TEST(Screens, FrameOfPlay) {
     GameDir game;
     game.level(0, plain_level());
-    const Shot shot = shoot(game, {"-S"}, key_for_pass(20, "down", "Esc"),
-                            first_pass_retrace() + 5);
+    const Shot shot =
+        shoot(game, {"-S"}, key_for_pass(20, "down", "Esc"), first_pass_retrace() + 5);
     expect_tile(shot.image, game, 53, 2, 100, 106);  // the hero, camera (0, 146)
     for (int c = 0; c < 16; ++c) expect_tile(shot.image, game, 31, 1, 20 * c, 134);
 }
@@ -96,9 +96,9 @@ TEST(Screens, FrameOfPlay) {
 TEST(Screens, HeroTurnsLeft) {
     GameDir game;
     game.level(0, plain_level());
-    const Shot shot = shoot(game, {"-S"}, key_for_pass(0, "down", "Left") +
-                                              key_for_pass(1, "up", "Left") +
-                                              key_for_pass(20, "down", "Esc"),
+    const Shot shot = shoot(game, {"-S"},
+                            key_for_pass(0, "down", "Left") + key_for_pass(1, "up", "Left") +
+                                key_for_pass(20, "down", "Esc"),
                             first_pass_retrace() + 5);
     const Sheet sheet(game / "zanto.dat");
     int checked = 0, wrong = 0;
@@ -130,8 +130,8 @@ TEST(Screens, HighTileNumbersAndUnknownEnemyKindsDrawNothing) {
 TEST(Screens, StatusLineWithSwitch) {
     GameDir game;
     game.level(0, plain_level());
-    const Shot shot = shoot(game, {"-S", "-t"}, key_for_pass(20, "down", "Esc"),
-                            first_pass_retrace() + 5);
+    const Shot shot =
+        shoot(game, {"-S", "-t"}, key_for_pass(20, "down", "Esc"), first_pass_retrace() + 5);
     expect_text(shot.image, game, 250, 181, "Lives 5");
     expect_text(shot.image, game, 35, 181, "0/1");
     expect_tile(shot.image, game, 29, 1, 10, 180);
@@ -155,8 +155,10 @@ TEST(Screens, StatusLineWhileTabIsHeld) {
         const Shot shot = shoot(game, {"-S"}, keys, first_pass_retrace() + c.pass);
         int checked = 0;
         const int wrong = status_mismatches(shot, game, &checked);
-        if (c.shown) EXPECT_EQ(wrong, 0) << "pass " << c.pass;
-        else EXPECT_GT(wrong, checked / 2) << "pass " << c.pass;
+        if (c.shown)
+            EXPECT_EQ(wrong, 0) << "pass " << c.pass;
+        else
+            EXPECT_GT(wrong, checked / 2) << "pass " << c.pass;
     }
 }
 

@@ -13,7 +13,9 @@ using namespace game_test;
 
 const std::regex kRuntimeError100(R"(Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r?\n)");
 
-std::string esc_at_pass(int k) { return key_for_pass(k, "down", "Esc"); }
+std::string esc_at_pass(int k) {
+    return key_for_pass(k, "down", "Esc");
+}
 
 bool has_line(const std::string& text, const std::string& line) {
     for (const std::string& l : test::lines(text))
@@ -100,8 +102,7 @@ TEST_P(StartupShort, StopsWithTheReadError) {
 
 INSTANTIATE_TEST_SUITE_P(Files, StartupShort,
                          ::testing::Values(ShortFile{"zanto.dat", 29077},
-                                           ShortFile{"zanto.dat", 1000},
-                                           ShortFile{"zanto.dat", 0},
+                                           ShortFile{"zanto.dat", 1000}, ShortFile{"zanto.dat", 0},
                                            ShortFile{"zanto.fnt", 3583},
                                            ShortFile{"level00.dat", 7},
                                            ShortFile{"level00.dat", 8 + 6 * 101 - 1}));
@@ -199,16 +200,16 @@ TEST(Startup, ReadOnlyDataFilesAreEnough) {
     game.level(0, plain_level());
     namespace fs = std::filesystem;
     for (const char* name : {"zanto.dat", "zanto.fnt", "level00.dat"})
-        fs::permissions(game / name, fs::perms::owner_read | fs::perms::group_read |
-                                         fs::perms::others_read);
+        fs::permissions(game / name,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(game.dir().path(), fs::perms::all);
     test::write_text(game / "keys.txt", esc_at_pass(0));
     test::RunOptions options;
     options.unprivileged = true;
     options.cwd = game.dir().path();
-    const auto result = test::run(test::program("zanto"),
-                                  {"--headless", "--keys", (game / "keys.txt").string(), "-S"},
-                                  options);
+    const auto result =
+        test::run(test::program("zanto"),
+                  {"--headless", "--keys", (game / "keys.txt").string(), "-S"}, options);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
 }
 

@@ -1,15 +1,15 @@
 // Unit tests of the world map: lookups, tile classes and the tile animation rules.
+#include "game/world.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "game/world.h"
-
 namespace {
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(map_, kEmptyCell, sizeof map_);
         worldMap = map_;
@@ -77,23 +77,17 @@ TEST_P(AnimationRule, ChangesTheCellOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, AnimationRule,
-    ::testing::Values(AnimationCase{83, true, false, false, 85},
-                      AnimationCase{85, true, false, false, 83},
-                      AnimationCase{83, false, true, true, 83},
-                      AnimationCase{8, false, true, false, 15},
-                      AnimationCase{14, false, true, false, 21},
-                      AnimationCase{15, false, true, false, 8},
-                      AnimationCase{21, false, true, false, 14},
-                      AnimationCase{7, true, true, true, 7},
-                      AnimationCase{22, true, true, true, 22},
-                      AnimationCase{84, true, true, true, 84},
-                      AnimationCase{8, true, false, true, 8},
-                      AnimationCase{90, false, false, true, 91},
-                      AnimationCase{92, false, false, true, 93},
-                      AnimationCase{93, false, false, true, kEmptyCell},
-                      AnimationCase{90, true, true, false, 90},
-                      AnimationCase{29, true, true, true, 29},
-                      AnimationCase{kEmptyCell, true, true, true, kEmptyCell}));
+    ::testing::Values(
+        AnimationCase{83, true, false, false, 85}, AnimationCase{85, true, false, false, 83},
+        AnimationCase{83, false, true, true, 83}, AnimationCase{8, false, true, false, 15},
+        AnimationCase{14, false, true, false, 21}, AnimationCase{15, false, true, false, 8},
+        AnimationCase{21, false, true, false, 14}, AnimationCase{7, true, true, true, 7},
+        AnimationCase{22, true, true, true, 22}, AnimationCase{84, true, true, true, 84},
+        AnimationCase{8, true, false, true, 8}, AnimationCase{90, false, false, true, 91},
+        AnimationCase{92, false, false, true, 93},
+        AnimationCase{93, false, false, true, kEmptyCell}, AnimationCase{90, true, true, false, 90},
+        AnimationCase{29, true, true, true, 29},
+        AnimationCase{kEmptyCell, true, true, true, kEmptyCell}));
 
 TEST_F(WorldTest, SparkleNeverShowsTile94) {
     WriteCell(2, 2, kFirstSparkleTile);

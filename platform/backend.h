@@ -39,12 +39,12 @@ class Backend {
     // that arrived since the last call, in order.
     virtual void poll_input(std::vector<InputEvent>& events) = 0;
 
-    // The host, before and after each wait: the retrace count the real clock has reached
-    // since the backend was made, or nullopt when time is virtual (headless).
-    virtual std::optional<std::uint32_t> clock() = 0;
-
-    // The host, to wait for a retrace: sleeps until the clock reaches count (an absolute
-    // deadline, never a busy wait). Headless returns at once.
+    // The host, to wait for a retrace: sleeps until refresh number count begins (an absolute
+    // deadline, never a busy wait). Counts are handed in one by one. A program that is late
+    // for a refresh waits for the next one the display starts, and the counting goes on from
+    // there: the count is the refreshes the program has seen, never a burst of catch-up
+    // frames, so a run is the same function of its key events in a window as headless.
+    // Headless returns at once.
     virtual void sleep_until(std::uint32_t count) = 0;
 
     // dos::ConsoleWrite: the text screen.

@@ -15,7 +15,6 @@ class HeadlessBackend final : public Backend {
     void present(std::span<const std::uint8_t, vga::kMemoryBytes>,
                  std::span<const vga::DacColour, vga::kDacEntries>) override {}
     void poll_input(std::vector<InputEvent>&) override {}
-    std::optional<std::uint32_t> clock() override { return std::nullopt; }
     void sleep_until(std::uint32_t) override {}
     // The console is never checked: a text screen that cannot be written is not an error.
     void console_write(std::string_view text) override {

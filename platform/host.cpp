@@ -169,7 +169,6 @@ void sync() {
         if (event.kind == InputEvent::Kind::Close || !script_running())
             m.live_input.push_back(event);
     }
-    if (auto now = m.backend->clock(); now && *now > m.count) step_to(*now);
 }
 
 void wait_retrace() {
@@ -177,6 +176,7 @@ void wait_retrace() {
     sync();
     std::uint32_t target = m.count + 1;
     m.backend->sleep_until(target);
+    sync();  // what came during the sleep is due at the new count
     step_to(target);
     if (m.mode == vga::kGraphicsMode) m.backend->present(m.memory, m.dac);
 }

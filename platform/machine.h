@@ -56,7 +56,7 @@ struct Machine {
 // The machine of this process; outside host::run a headless one with no script.
 Machine& machine();
 
-// Catches the count up with the real clock and takes the window's input.
+// Takes the window's input, to be delivered at the next refreshes.
 void sync();
 // WaitRetrace: the start of the next refresh (presented in a window).
 void wait_retrace();

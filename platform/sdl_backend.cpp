@@ -6,9 +6,9 @@
 // wide and the picture keeps the 4:3 shape of the monitor; integer scaling with nearest-
 // neighbour sampling keeps every pixel sharp, with black borders around the picture.
 //
-// Time: the retrace count is the number of whole refreshes (1 / 70.086 s each) since the
-// backend started; waits sleep to the absolute deadline of a count and never spin. The
-// display's own refresh rate plays no part.
+// Time: refresh n of the program begins at start + (n + lag) / 70.086 s, where lag counts
+// the refreshes the program was too late for; waits sleep to that absolute deadline and
+// never spin. The display's own refresh rate plays no part.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -207,15 +207,17 @@ class SdlBackend final : public Backend {
         }
     }
 
-    std::optional<std::uint32_t> clock() override {
-        std::chrono::duration<double> elapsed = Clock::now() - start_;
-        return static_cast<std::uint32_t>(elapsed.count() * vga::kRefreshHz);
-    }
-
     void sleep_until(std::uint32_t count) override {
-        std::this_thread::sleep_until(start_ +
-                                      std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(count / vga::kRefreshHz)));
+        auto deadline = refresh_start(count);
+        auto now = Clock::now();
+        if (now >= deadline) {
+            // Late: wait for the next refresh the display starts and count on from there.
+            std::chrono::duration<double> since = now - start_;
+            auto refreshes_now = static_cast<std::uint64_t>(since.count() * vga::kRefreshHz);
+            lag_ = refreshes_now + 1 - count;
+            deadline = refresh_start(count);
+        }
+        std::this_thread::sleep_until(deadline);
     }
 
     void console_write(std::string_view text) override {
@@ -272,6 +274,12 @@ class SdlBackend final : public Backend {
         window_ = nullptr;
     }
 
+    Clock::time_point refresh_start(std::uint32_t count) const {
+        std::chrono::duration<double> at((static_cast<double>(count) + static_cast<double>(lag_)) /
+                                         vga::kRefreshHz);
+        return start_ + std::chrono::duration_cast<Clock::duration>(at);
+    }
+
     // The largest whole multiple of 320 x 240 that fits the desktop.
     int fitting_scale() const {
         SDL_Rect bounds;
@@ -291,6 +299,7 @@ class SdlBackend final : public Backend {
     WindowSettings settings_;
     int tty_ = -1;
     Clock::time_point start_ = Clock::now();
+    std::uint64_t lag_ = 0;  // refreshes the program was too late for, in all
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

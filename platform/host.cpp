@@ -11,6 +11,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/dos.h"
 #include "platform/faults.h"
 #include "platform/machine.h"
 #include "platform/png.h"
@@ -286,7 +287,7 @@ int run(const Program& program, int argc, char** argv) {
     if (m.frame_limit && *m.frame_limit == 0) detail::end_program(124);
     detail::deliver_due_events();
     program.main();
-    detail::end_program(0);
+    dos::Halt(0);
 }
 
 bool tracing() {

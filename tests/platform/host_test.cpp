@@ -148,6 +148,20 @@ TEST(End, HaltGivesItsExitCode) {
     }
 }
 
+TEST(End, ExitProcedureRunsOnceHoweverTheProgramStops) {
+    test::TempDir dir;
+    struct Case {
+        Lines args;
+        int exit_code;
+    };
+    for (const Case& c : {Case{{"exitproc", "halt", "3"}, 9}, Case{{"exitproc"}, 9},
+                          Case{{"exitproc", "openx", "none.dat", "ro"}, 9}}) {
+        auto result = probe::run(dir, c.args);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.args.back();
+        EXPECT_EQ(probe::reports(result), (Lines{"exit procedure"})) << c.args.back();
+    }
+}
+
 TEST(End, ConsoleGoesToStandardErrorHeadless) {
     test::TempDir dir;
     auto result = probe::run(dir, {"count", "stdout", "hello"});

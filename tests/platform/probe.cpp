@@ -4,7 +4,7 @@
 // Commands: mode N | pattern | poke I V | dac I R G B | readdac I | wait N | delay MS |
 // count | port | take N | waitkey | waiting | cli | sti | flush | break | open NAME ro|rw |
 // openx NAME ro|rw | create NAME | read N | readsome N | write TEXT | close | size |
-// rename A B | erase NAME | alloc N | stdout TEXT | params | trace TEXT | halt N
+// rename A B | erase NAME | alloc N | stdout TEXT | params | trace TEXT | exitproc | halt N
 #include <optional>
 #include <string>
 
@@ -35,6 +35,13 @@ void draw_pattern() {
         vga::write_dac(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
                        static_cast<std::uint8_t>((i >> 2) & 63),
                        static_cast<std::uint8_t>(63 - (i & 63)));
+}
+
+// The exit procedure of "exitproc": reports, then stops the program itself, which must not
+// run it a second time.
+void report_exit() {
+    say("exit procedure");
+    dos::Halt(9);
 }
 
 void probe() {
@@ -133,6 +140,8 @@ void probe() {
             return;
         } else if (command == "trace") {
             host::trace_line(next());
+        } else if (command == "exitproc") {
+            dos::ExitProc = report_exit;
         } else if (command == "halt") {
             dos::Halt(static_cast<int>(next_number()));
         } else {

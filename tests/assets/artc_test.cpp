@@ -57,7 +57,8 @@ TEST(Artc, RefusesABadSourceWithFileLineAndReason) {
         {"sheet", "bad.sheet", head + "tile 0\n" + rows(4, std::string(20, '.')) + "....x\n",
          "9: row of tile 0 is 5 characters long, expected 20"},
         {"palette", "bad.pal", "0 0 0 0\n1 2 3\n", "2: expected 'index red green blue'"},
-        {"font", "bad.font", "height 14\nglyph 300\n", "2: character code '300' is not a number 0..255"},
+        {"font", "bad.font", "height 14\nglyph 300\n",
+         "2: character code '300' is not a number 0..255"},
     };
     for (const Case& c : cases) {
         const auto source = dir / c.file;
@@ -91,10 +92,10 @@ TEST(Artc, AFailedWriteLeavesNothingBehind) {
     test::write_text(kept, "old");
     test::RunOptions limited;
     limited.file_size_limit = 1000;
-    auto full = test::run(test::program("artc"),
-                          {"sheet", kAssets + "/art/zanto.pal", kAssets + "/art/zanto.sheet",
-                           kept.string()},
-                          limited);
+    auto full = test::run(
+        test::program("artc"),
+        {"sheet", kAssets + "/art/zanto.pal", kAssets + "/art/zanto.sheet", kept.string()},
+        limited);
     EXPECT_EQ(full.exit_code, 2);
     EXPECT_EQ(test::read_text(kept), "old");
     EXPECT_FALSE(std::filesystem::exists(dir / "zanto.dat.tmp"));
@@ -124,7 +125,8 @@ TEST(Artc, ContactSheetShowsEveryTileAndScenesKeyed) {
                         rows(6, std::string(20, 'b')) + rows(2, "bbbbbbbb....bbbbbbbb") +
                         rows(6, std::string(20, 'b'));
     test::write_text(dir / "t.sheet", sheet);
-    test::write_text(dir / "t.pal", "0 40 40 50\n1 200 0 0\n2 0 200 0\n9 255 0 255\n3 255 255 255\n");
+    test::write_text(dir / "t.pal",
+                     "0 40 40 50\n1 200 0 0\n2 0 200 0\n9 255 0 255\n3 255 255 255\n");
     test::write_text(dir / "t.scene", "background 0\n1\n");
     auto r = artc({"preview", (dir / "t.pal").string(), (dir / "t.sheet").string(),
                    (dir / "t.png").string(), (dir / "t.scene").string()});
@@ -145,8 +147,9 @@ TEST(Artc, ContactSheetShowsEveryTileAndScenesKeyed) {
 
 TEST(Artc, FontPreviewDrawsTheGlyphsAndSamples) {
     test::TempDir dir;
-    test::write_text(dir / "f.font", "height 2\nglyph 0\n#.......\n........\nglyph 65\n"
-                                    "........\n.......#\n");
+    test::write_text(dir / "f.font",
+                     "height 2\nglyph 0\n#.......\n........\nglyph 65\n"
+                     "........\n.......#\n");
     auto r = artc({"fontpreview", (dir / "f.font").string(), (dir / "f.png").string(), "A"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto png = test::read_png(dir / "f.png");

@@ -14,7 +14,8 @@
 namespace {
 
 std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -24,7 +25,8 @@ std::int32_t s32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 art::Palette source_palette(const std::string& relative) {
-    auto parsed = art::parse_palette(test::read_text(std::string(ZANTO_ASSETS_DIR) + "/" + relative));
+    auto parsed =
+        art::parse_palette(test::read_text(std::string(ZANTO_ASSETS_DIR) + "/" + relative));
     EXPECT_TRUE(parsed.ok()) << relative;
     return parsed.value();
 }
@@ -56,17 +58,17 @@ TEST_P(BuiltSheet, HeadersAreAValidTopDown8BitBmp) {
     ASSERT_EQ(b.size(), f.size);
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(u32(b, 2), f.size);        // file size
-    EXPECT_EQ(u32(b, 6), 0u);            // reserved
-    EXPECT_EQ(u32(b, 10), 1078u);        // pixels at 1078
-    EXPECT_EQ(u32(b, 14), 40u);          // BITMAPINFOHEADER
-    EXPECT_EQ(s32(b, 18), 20);           // width
-    EXPECT_EQ(s32(b, 22), -f.rows);      // top-down: stored row 0 is the sheet's row 0
-    EXPECT_EQ(u16(b, 26), 1);            // planes
-    EXPECT_EQ(u16(b, 28), 8);            // bits per pixel
-    EXPECT_EQ(u32(b, 30), 0u);           // BI_RGB, no compression
+    EXPECT_EQ(u32(b, 2), f.size);    // file size
+    EXPECT_EQ(u32(b, 6), 0u);        // reserved
+    EXPECT_EQ(u32(b, 10), 1078u);    // pixels at 1078
+    EXPECT_EQ(u32(b, 14), 40u);      // BITMAPINFOHEADER
+    EXPECT_EQ(s32(b, 18), 20);       // width
+    EXPECT_EQ(s32(b, 22), -f.rows);  // top-down: stored row 0 is the sheet's row 0
+    EXPECT_EQ(u16(b, 26), 1);        // planes
+    EXPECT_EQ(u16(b, 28), 8);        // bits per pixel
+    EXPECT_EQ(u32(b, 30), 0u);       // BI_RGB, no compression
     EXPECT_EQ(u32(b, 34), static_cast<std::uint32_t>(20 * f.rows));
-    EXPECT_EQ(u32(b, 46), 256u);         // colours in the table
+    EXPECT_EQ(u32(b, 46), 256u);  // colours in the table
 }
 
 TEST_P(BuiltSheet, ColourTableAt54AndPixelsAt1078AreTheSources) {
@@ -113,14 +115,13 @@ TEST_P(BuiltSheet, KeyColourIsUnlikeEveryOtherEntry) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BuiltSheet, testing::ValuesIn(kSheets),
-                         [](const auto& info) {
-                             return std::string(info.param.key == 137 ? "Game" : "Proto");
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BuiltSheet, testing::ValuesIn(kSheets), [](const auto& info) {
+    return std::string(info.param.key == 137 ? "Game" : "Proto");
+});
 
 // The game's sheet, by tile number.
 class GameSheet : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bytes = test::read_bytes(test::data_dir() / "zanto.dat");
         ASSERT_EQ(bytes.size(), 29078u);
@@ -203,7 +204,8 @@ TEST_F(GameSheet, FiguresStandOnTheirLastRow) {
 
 TEST_F(GameSheet, WhatIsStoodOnIsDrawnFromItsTopRow) {
     for (int tile : {0, 2, 4, 6, 7, 24, 25, 26, 36, 38, 39, 41, 43, 44, 45, 46, 49, 51}) {
-        for (int x = 1; x < 19; ++x) EXPECT_NE(px(tile, x, 0), 137) << "tile " << tile << " x " << x;
+        for (int x = 1; x < 19; ++x)
+            EXPECT_NE(px(tile, x, 0), 137) << "tile " << tile << " x " << x;
     }
 }
 
@@ -220,9 +222,9 @@ TEST_F(GameSheet, CycledColoursAreUsedWhereTheyAnimate) {
                 if (c >= first && c <= last) return true;
         return false;
     };
-    EXPECT_TRUE(uses({12, 13, 14}, 7, 11));   // the lagoon flows
-    EXPECT_TRUE(uses({83, 85}, 12, 14));      // the torch flame glows
-    EXPECT_TRUE(uses({95, 98}, 158, 159));    // stars and lanterns twinkle
+    EXPECT_TRUE(uses({12, 13, 14}, 7, 11));  // the lagoon flows
+    EXPECT_TRUE(uses({83, 85}, 12, 14));     // the torch flame glows
+    EXPECT_TRUE(uses({95, 98}, 158, 159));   // stars and lanterns twinkle
 }
 
 TEST_F(GameSheet, PaletteHoldsTheFixedColours) {
@@ -277,7 +279,7 @@ TEST(ProtoSheet, CoinIsTileTwentyAndKeepsOffTheReservedColours) {
 
 // The font.
 class FontFile : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bytes = test::read_bytes(test::data_dir() / "zanto.fnt");
         ASSERT_EQ(bytes.size(), 3584u);
@@ -301,7 +303,8 @@ TEST_F(FontFile, PrintableGlyphsAreDrawnAndAllDiffer) {
 }
 
 TEST_F(FontFile, GlyphBytesFollowTheSourceWithBitSevenLeftmost) {
-    auto parsed = art::parse_font(test::read_text(std::string(ZANTO_ASSETS_DIR) + "/font/zanto.font"));
+    auto parsed =
+        art::parse_font(test::read_text(std::string(ZANTO_ASSETS_DIR) + "/font/zanto.font"));
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.value().bytes, bytes);
     // The bar of 'T' spans the glyph's left columns: its top row starts at bit 7.

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Bad{"three numbers", "0 0 0\n", 1, "expected 'index red green blue'"},
         Bad{"five numbers", "# x\n1 2 3 4 5\n", 2, "expected 'index red green blue'"},
-        Bad{"index too big", "0 0 0 0\n256 1 2 3\n", 2, "palette index '256' is not a number 0..255"},
+        Bad{"index too big", "0 0 0 0\n256 1 2 3\n", 2,
+            "palette index '256' is not a number 0..255"},
         Bad{"negative index", "-1 0 0 0\n", 1, "palette index '-1'"},
         Bad{"word for a colour", "5 1 2 x\n", 1, "colour component 'x' is not a number 0..255"},
         Bad{"component too big", "5 1 256 2\n", 1, "colour component '256'"},
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"key twice", "tiles 1\nkey 1\nkey 2\n", 3, "key colour given twice"},
         Bad{"key too big", "tiles 1\nkey 300\n", 1 + 1, "key colour '300'"},
         Bad{"legend before key", "tiles 1\nlegend a 5\n", 2, "key colour must be given before"},
-        Bad{"legend of two letters", kHead + "legend ab 5\n", 5, "expected 'legend CHARACTER INDEX'"},
+        Bad{"legend of two letters", kHead + "legend ab 5\n", 5,
+            "expected 'legend CHARACTER INDEX'"},
         Bad{"legend letter twice", kHead + "legend a 6\n", 5, "legend character 'a' given twice"},
         Bad{"legend index word", kHead + "legend b x\n", 5, "palette index 'x'"},
         Bad{"second letter for the key", kHead + "legend , 137\n", 5,
@@ -123,15 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
             "palette index 5 is already in the legend"},
         Bad{"reserve backwards", kHead + "reserve 9 1\n", 5, "reserved range"},
         Bad{"unknown directive", kHead + "tyle 0\n", 5, "unknown directive 'tyle'"},
-        Bad{"tile out of order", kHead + "tile 1\n" + rows(14, kRow), 5, "expected tile 0, found '1'"},
+        Bad{"tile out of order", kHead + "tile 1\n" + rows(14, kRow), 5,
+            "expected tile 0, found '1'"},
         Bad{"unknown flag", kHead + "tile 0 clear\n" + rows(14, kRow), 5,
             "expected 'tile NUMBER' or 'tile NUMBER opaque'"},
-        Bad{"short row", kHead + "tile 0\n" + rows(3, kRow) + "...aaaaaaaaaaaa....\n" + rows(10, kRow),
-            9, "row of tile 0 is 19 characters long, expected 20"},
-        Bad{"long row", kHead + "tile 0\n" + rows(13, kRow) + kRow + "a\n", 19, "21 characters long"},
-        Bad{"letter not in the legend", kHead + "tile 0\n" + rows(2, kRow) + "..z" + kRow.substr(3) + "\n" +
-            rows(11, kRow), 8, "character 'z' at column 3 is not in the legend"},
-        Bad{"rows end early", kHead + "tile 0\n" + rows(5, kRow), 10, "tile 0 has 5 rows, expected 14"},
+        Bad{"short row",
+            kHead + "tile 0\n" + rows(3, kRow) + "...aaaaaaaaaaaa....\n" + rows(10, kRow), 9,
+            "row of tile 0 is 19 characters long, expected 20"},
+        Bad{"long row", kHead + "tile 0\n" + rows(13, kRow) + kRow + "a\n", 19,
+            "21 characters long"},
+        Bad{"letter not in the legend",
+            kHead + "tile 0\n" + rows(2, kRow) + "..z" + kRow.substr(3) + "\n" + rows(11, kRow), 8,
+            "character 'z' at column 3 is not in the legend"},
+        Bad{"rows end early", kHead + "tile 0\n" + rows(5, kRow), 10,
+            "tile 0 has 5 rows, expected 14"},
         Bad{"transparent pixel in an opaque tile", kHead + "tile 0 opaque\n" + rows(14, kRow), 6,
             "opaque tile 0 has a transparent pixel at column 1"},
         Bad{"more tiles than counted", kOneTile + "tile 1\n" + rows(14, kRow), 20,
@@ -148,21 +155,22 @@ TEST_P(BadFont, IsRefusedWithItsLine) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadFont,
-    testing::Values(
-        Bad{"empty", "\n\n", 2, "no 'height ROWS' line"},
-        Bad{"glyph before height", "glyph 65\n", 1, "'height ROWS' must come before the first glyph"},
-        Bad{"height zero", "height 0\n", 1, "glyph height '0' is not a number 1..32"},
-        Bad{"height twice", "height 2\nheight 2\n", 2, "glyph height given twice"},
-        Bad{"code too big", "height 1\nglyph 256\n#\n", 2, "character code '256'"},
-        Bad{"code a letter", "height 1\nglyph A\n", 2, "character code 'A'"},
-        Bad{"glyph twice", "height 1\nglyph 7\n........\n\nglyph 7\n........\n", 5,
-            "glyph 7 given twice (first on line 2)"},
-        Bad{"row too short", "height 2\nglyph 1\n........\n.......\n", 4,
-            "glyph row is 7 characters long, expected 8"},
-        Bad{"odd pixel", "height 2\nglyph 1\n...x....\n........\n", 3,
-            "glyph pixel 'x' at column 4 is neither '#' nor '.'"},
-        Bad{"rows end early", "height 3\nglyph 1\n........\n", 3, "glyph 1 has 1 rows, expected 3"},
-        Bad{"unknown directive", "height 1\nglyf 1\n", 2, "unknown directive 'glyf'"}));
+    testing::Values(Bad{"empty", "\n\n", 2, "no 'height ROWS' line"},
+                    Bad{"glyph before height", "glyph 65\n", 1,
+                        "'height ROWS' must come before the first glyph"},
+                    Bad{"height zero", "height 0\n", 1, "glyph height '0' is not a number 1..32"},
+                    Bad{"height twice", "height 2\nheight 2\n", 2, "glyph height given twice"},
+                    Bad{"code too big", "height 1\nglyph 256\n#\n", 2, "character code '256'"},
+                    Bad{"code a letter", "height 1\nglyph A\n", 2, "character code 'A'"},
+                    Bad{"glyph twice", "height 1\nglyph 7\n........\n\nglyph 7\n........\n", 5,
+                        "glyph 7 given twice (first on line 2)"},
+                    Bad{"row too short", "height 2\nglyph 1\n........\n.......\n", 4,
+                        "glyph row is 7 characters long, expected 8"},
+                    Bad{"odd pixel", "height 2\nglyph 1\n...x....\n........\n", 3,
+                        "glyph pixel 'x' at column 4 is neither '#' nor '.'"},
+                    Bad{"rows end early", "height 3\nglyph 1\n........\n", 3,
+                        "glyph 1 has 1 rows, expected 3"},
+                    Bad{"unknown directive", "height 1\nglyf 1\n", 2, "unknown directive 'glyf'"}));
 
 class BadScene : public testing::TestWithParam<Bad> {};
 TEST_P(BadScene, IsRefusedWithItsLine) {
@@ -172,11 +180,12 @@ TEST_P(BadScene, IsRefusedWithItsLine) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadScene,
-    testing::Values(Bad{"empty", "# nothing\n", 1, "the scene has no rows"},
-                    Bad{"word in a row", "1 2\n3 q\n", 2, "cell 'q' is neither a tile number nor '.'"},
-                    Bad{"background after rows", "1 2\nbackground 3\n", 2, "must come before the rows"},
-                    Bad{"background word", "background x\n", 1, "tile 'x' is not a number"},
-                    Bad{"block without tile", "block\n", 1, "expected 'block' TILE"}));
+    testing::Values(
+        Bad{"empty", "# nothing\n", 1, "the scene has no rows"},
+        Bad{"word in a row", "1 2\n3 q\n", 2, "cell 'q' is neither a tile number nor '.'"},
+        Bad{"background after rows", "1 2\nbackground 3\n", 2, "must come before the rows"},
+        Bad{"background word", "background x\n", 1, "tile 'x' is not a number"},
+        Bad{"block without tile", "block\n", 1, "expected 'block' TILE"}));
 
 TEST(ContactSheet, RefusesASceneBeyondTheSheet) {
     auto palette = art::parse_palette("0 0 0 0\n");
@@ -193,9 +202,11 @@ TEST(ContactSheet, RefusesASceneBeyondTheSheet) {
 TEST(DamagedSources, AreReadOrRefusedWithALineOfTheText) {
     const std::string assets = ZANTO_ASSETS_DIR;
     std::mt19937 random(1234);
-    const std::pair<std::string, int> files[] = {
-        {"art/zanto.pal", 0}, {"art/zanto.sheet", 1}, {"font/zanto.font", 2},
-        {"art/sample.scene", 3}, {"proto-art/proto.sheet", 1}};
+    const std::pair<std::string, int> files[] = {{"art/zanto.pal", 0},
+                                                 {"art/zanto.sheet", 1},
+                                                 {"font/zanto.font", 2},
+                                                 {"art/sample.scene", 3},
+                                                 {"proto-art/proto.sheet", 1}};
     for (const auto& [file, kind] : files) {
         const std::string original = test::read_text(assets + "/" + file);
         for (int round = 0; round < 200; ++round) {
@@ -214,9 +225,9 @@ TEST(DamagedSources, AreReadOrRefusedWithALineOfTheText) {
                     if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
                 }
             }
-            const int lines = std::max<int>(
-                1, static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
-                       (text.empty() || text.back() == '\n' ? 0 : 1));
+            const int lines =
+                std::max<int>(1, static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                                     (text.empty() || text.back() == '\n' ? 0 : 1));
             art::SourceError error;
             bool refused = false;
             switch (kind) {

@@ -19,7 +19,7 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 // A canvas of palette indices with the few drawing operations the previews need.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, std::uint8_t fill)
         : w_(width), h_(height), px_(static_cast<std::size_t>(width) * height, fill) {}
     void set(int x, int y, std::uint8_t c) {
@@ -47,15 +47,23 @@ public:
         return Image{w_, h_, std::move(px_), std::move(palette)};
     }
 
-private:
+  private:
     int w_, h_;
     std::vector<std::uint8_t> px_;
 };
 
 // 3 x 5 digits for the tile numbers of the contact sheet; bit 2 is the left column.
 constexpr std::array<std::array<std::uint8_t, 5>, 10> kDigits{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 3, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 2, 2, 2},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 
 void draw_number(Canvas& canvas, int x, int y, int value, std::uint8_t colour) {
@@ -103,14 +111,14 @@ std::vector<std::uint8_t> encode_sheet_bmp(const Palette& palette, const Sheet& 
     put32(out, 40);                             // BITMAPINFOHEADER
     put32(out, kTileWidth);
     put32(out, static_cast<std::uint32_t>(-static_cast<std::int32_t>(rows)));  // top-down
-    put16(out, 1);                              // planes
-    put16(out, 8);                              // bits per pixel
-    put32(out, 0);                              // BI_RGB: uncompressed
+    put16(out, 1);                                                             // planes
+    put16(out, 8);                                                             // bits per pixel
+    put32(out, 0);  // BI_RGB: uncompressed
     put32(out, pixel_bytes);
-    put32(out, 2835);                           // 72 dots per inch, both ways
+    put32(out, 2835);  // 72 dots per inch, both ways
     put32(out, 2835);
-    put32(out, 256);                            // colours used
-    put32(out, 0);                              // all of them important
+    put32(out, 256);  // colours used
+    put32(out, 0);    // all of them important
     for (const Rgb& e : palette.entries) {
         out.push_back(e.b);
         out.push_back(e.g);
@@ -121,7 +129,9 @@ std::vector<std::uint8_t> encode_sheet_bmp(const Palette& palette, const Sheet& 
     return out;
 }
 
-std::vector<std::uint8_t> encode_font(const Font& font) { return font.bytes; }
+std::vector<std::uint8_t> encode_font(const Font& font) {
+    return font.bytes;
+}
 
 Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
                                    const std::vector<Scene>& scenes) {
@@ -159,7 +169,8 @@ Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
         const int x = kMargin + (n % kColumns) * kCellW;
         const int y = kMargin + (n / kColumns) * kCellH;
         draw_number(canvas, x, y, n, label);
-        canvas.frame(x - 1, y + kLabel - 1, kTileWidth * kScale + 2, kTileHeight * kScale + 2, edge);
+        canvas.frame(x - 1, y + kLabel - 1, kTileWidth * kScale + 2, kTileHeight * kScale + 2,
+                     edge);
         canvas.tile(x, y + kLabel, sheet.tiles[static_cast<std::size_t>(n)], kScale, false,
                     sheet.key);
     }

@@ -23,8 +23,8 @@ std::vector<std::uint8_t> encode_font(const Font& font);
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;                   // palette indices, row by row
-    std::vector<std::array<std::uint8_t, 3>> palette;   // 256 RGB entries
+    std::vector<std::uint8_t> pixels;                  // palette indices, row by row
+    std::vector<std::array<std::uint8_t, 3>> palette;  // 256 RGB entries
 };
 
 // Every tile magnified and numbered (transparent pixels shown in the key's own colour),

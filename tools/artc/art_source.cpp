@@ -11,7 +11,7 @@ namespace {
 
 // The source split into lines (without "\n" or a trailing "\r"), numbered from 1.
 class Lines {
-public:
+  public:
     explicit Lines(std::string_view text) {
         std::size_t start = 0;
         while (start < text.size()) {
@@ -27,11 +27,13 @@ public:
     // Line n, counted from 1.
     std::string_view at(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
 
-private:
+  private:
     std::vector<std::string_view> lines_;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The words of a directive line, its comment ('#' to the end) left out.
 std::vector<std::string_view> words(std::string_view line) {
@@ -63,7 +65,9 @@ std::string quoted(std::string_view word) {
     return result;
 }
 
-SourceError error(int line, std::string reason) { return SourceError{line, std::move(reason)}; }
+SourceError error(int line, std::string reason) {
+    return SourceError{line, std::move(reason)};
+}
 
 // A pixel row: the line without trailing blanks, which editors tend to leave behind.
 std::string_view row_text(std::string_view line) {
@@ -145,8 +149,8 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
             }
             for (int i = *first; i <= *last; ++i) {
                 if (drawn_with[static_cast<std::size_t>(i)]) {
-                    return error(n, "palette index " + std::to_string(i) +
-                                        " is already in the legend");
+                    return error(
+                        n, "palette index " + std::to_string(i) + " is already in the legend");
                 }
                 reserved[static_cast<std::size_t>(i)] = true;
             }
@@ -155,9 +159,11 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
                 return error(n, "expected 'legend CHARACTER INDEX'");
             }
             auto c = static_cast<unsigned char>(w[1][0]);
-            if (legend[c] >= 0) return error(n, "legend character " + quoted(w[1]) + " given twice");
+            if (legend[c] >= 0)
+                return error(n, "legend character " + quoted(w[1]) + " given twice");
             auto index = number(w[2], 0, 255);
-            if (!index) return error(n, "palette index " + quoted(w[2]) + " is not a number 0..255");
+            if (!index)
+                return error(n, "palette index " + quoted(w[2]) + " is not a number 0..255");
             if (reserved[static_cast<std::size_t>(*index)]) {
                 return error(n, "palette index " + std::to_string(*index) +
                                     " is reserved and cannot be drawn with");
@@ -169,7 +175,8 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
             legend[c] = *index;
             drawn_with[static_cast<std::size_t>(*index)] = true;
         } else if (what == "tile") {
-            if (declared_tiles < 0) return error(n, "'tiles COUNT' must come before the first tile");
+            if (declared_tiles < 0)
+                return error(n, "'tiles COUNT' must come before the first tile");
             if (!have_key) return error(n, "'key INDEX' must come before the first tile");
             if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "opaque")) {
                 return error(n, "expected 'tile NUMBER' or 'tile NUMBER opaque'");
@@ -177,8 +184,8 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
             const int expected = static_cast<int>(sheet.tiles.size());
             auto number_given = number(w[1], 0, 4095);
             if (!number_given || *number_given != expected) {
-                return error(n, "expected tile " + std::to_string(expected) + ", found " +
-                                    quoted(w[1]));
+                return error(
+                    n, "expected tile " + std::to_string(expected) + ", found " + quoted(w[1]));
             }
             if (expected >= declared_tiles) {
                 return error(n, "tile " + std::to_string(expected) + " is beyond the " +
@@ -225,8 +232,9 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
     }
     if (declared_tiles < 0) return error(std::max(1, lines.count()), "no 'tiles COUNT' line");
     if (static_cast<int>(sheet.tiles.size()) != declared_tiles) {
-        return error(std::max(1, lines.count()), "the sheet has " + std::to_string(sheet.tiles.size()) +
-                                        " tiles, expected " + std::to_string(declared_tiles));
+        return error(std::max(1, lines.count()),
+                     "the sheet has " + std::to_string(sheet.tiles.size()) + " tiles, expected " +
+                         std::to_string(declared_tiles));
     }
     return sheet;
 }
@@ -253,7 +261,8 @@ Parsed<Font> parse_font(std::string_view text) {
             if (font.height == 0) return error(n, "'height ROWS' must come before the first glyph");
             if (w.size() != 2) return error(n, "expected 'glyph CODE'");
             auto code = number(w[1], 0, 255);
-            if (!code) return error(n, "character code " + quoted(w[1]) + " is not a number 0..255");
+            if (!code)
+                return error(n, "character code " + quoted(w[1]) + " is not a number 0..255");
             auto c = static_cast<std::size_t>(*code);
             if (font.defined[c]) {
                 return error(n, "glyph " + std::to_string(*code) + " given twice (first on line " +
@@ -284,8 +293,8 @@ Parsed<Font> parse_font(std::string_view text) {
                                                    " is neither '#' nor '.'");
                     }
                 }
-                font.bytes[c * static_cast<std::size_t>(font.height) + static_cast<std::size_t>(y)] =
-                    bits;
+                font.bytes[c * static_cast<std::size_t>(font.height) +
+                           static_cast<std::size_t>(y)] = bits;
             }
             n += font.height;
         } else {
@@ -318,7 +327,8 @@ Parsed<Scene> parse_scene(std::string_view text) {
                 continue;
             }
             auto tile = number(word, 0, 4095);
-            if (!tile) return error(n, "cell " + quoted(word) + " is neither a tile number nor '.'");
+            if (!tile)
+                return error(n, "cell " + quoted(word) + " is neither a tile number nor '.'");
             row.push_back(*tile);
         }
         scene.cells.push_back(std::move(row));

@@ -21,7 +21,7 @@ struct SourceError {
 
 template <class T>
 class Parsed {
-public:
+  public:
     Parsed(T value) : v_(std::move(value)) {}
     Parsed(SourceError error) : v_(std::move(error)) {}
     bool ok() const { return std::holds_alternative<T>(v_); }
@@ -29,7 +29,7 @@ public:
     T& value() { return std::get<T>(v_); }
     const SourceError& error() const { return std::get<SourceError>(v_); }
 
-private:
+  private:
     std::variant<T, SourceError> v_;
 };
 
@@ -51,9 +51,9 @@ inline constexpr int kTilePixels = kTileWidth * kTileHeight;
 using TilePixels = std::array<std::uint8_t, kTilePixels>;
 
 struct Sheet {
-    int key = 0;                      // the transparent palette index
-    std::vector<TilePixels> tiles;    // tile n is tiles[n], row by row
-    std::vector<bool> opaque;         // tiles declared without transparent pixels
+    int key = 0;                    // the transparent palette index
+    std::vector<TilePixels> tiles;  // tile n is tiles[n], row by row
+    std::vector<bool> opaque;       // tiles declared without transparent pixels
 };
 
 struct Font {
@@ -64,8 +64,8 @@ struct Font {
 
 // A small picture made of tiles, for judging how tiles look together.
 struct Scene {
-    int background = -1;              // tile repeated behind everything, or -1
-    int block = -1;                   // upper tile of a 20 x 28 block on every 4th cell, or -1
+    int background = -1;                  // tile repeated behind everything, or -1
+    int block = -1;                       // upper tile of a 20 x 28 block on every 4th cell, or -1
     std::vector<std::vector<int>> cells;  // rows of tile numbers, -1 empty
 };
 

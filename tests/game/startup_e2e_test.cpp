@@ -2,6 +2,7 @@
 // failures, the switches and the exit banner.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <regex>
 
@@ -15,6 +16,11 @@ const std::regex kRuntimeError100(R"(Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4
 
 std::string esc_at_pass(int k) {
     return key_for_pass(k, "down", "Esc");
+}
+
+std::string upper_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -41,6 +47,15 @@ TEST(Startup, EscEndsWithTheBanner) {
     EXPECT_FALSE(lines[banner + 1].empty());
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(game.trace().size(), 4u);  // the pass that read Esc is traced too
+}
+
+TEST(Startup, HelpNamesTheSwitchesAndKeysButNotTheHiddenOnes) {
+    const auto result = test::run(test::program("zanto"), {"--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char* text : {"-S ", "-T ", "-D ", "Alt", "Ctrl", "Tab", "Esc", "--trace"})
+        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    for (const char* hidden : {"QUMPRELT7X", "FEXNUPA4", "GROVEMILKS"})
+        EXPECT_EQ(upper_case(result.out).find(hidden), std::string::npos) << hidden;
 }
 
 struct MissingFile {

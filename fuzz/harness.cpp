@@ -1,0 +1,57 @@
+// The fuzz targets' shared harness: working directory, files, the clock and the stop.
+#include "harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/machine.h"
+
+// The platform ends a program with _exit; here the end becomes an exception. Linked with
+// -Wl,--wrap for host::detail::end_program, so every call from dos::Halt lands here.
+extern "C" [[noreturn]] void __wrap__ZN4host6detail11end_programEi(int exit_code) {
+    throw fuzz::Stop{exit_code};
+}
+
+namespace fuzz {
+
+void enter_workdir() {
+    static bool entered = false;
+    if (entered) return;
+    entered = true;
+    std::string pattern = (std::filesystem::temp_directory_path() / "zanto-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::filesystem::current_path(pattern);
+    static const std::filesystem::path workdir = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(workdir, ignored);
+    });
+    host::detail::machine().frame_limit.reset();
+}
+
+void write_file(const std::string& name, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) std::abort();
+}
+
+std::vector<std::uint8_t> read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void reset_clock() {
+    host::detail::machine().count = 0;
+}
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "property failed: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzz

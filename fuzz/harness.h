@@ -1,0 +1,44 @@
+// What every fuzz target shares: a private working directory, the input written as a file,
+// and the program's stops (dos::Halt, the run-time error stop) caught as an exit code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+// Inside the fuzzer the program's end throws this instead of ending the process, so one
+// input that stops the program is one more input and the next one runs. The linker sends
+// the platform's end of the program here (see CMakeLists.txt).
+struct Stop {
+    int exit_code;
+};
+
+// Moves into a fresh temporary directory, once per process, and makes the host's virtual
+// clock run without a frame limit.
+void enter_workdir();
+
+void write_file(const std::string& name, std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> read_file(const std::string& name);
+
+// The retrace count back to 0, so the frame limit never ends a long fuzzing run.
+void reset_clock();
+
+// Runs the program's code: -1 when it returned, else the exit code it stopped with.
+template <class Body>
+int run_stopping(Body body) {
+    try {
+        body();
+    } catch (const Stop& stop) {
+        return stop.exit_code;
+    }
+    return -1;
+}
+
+// Aborts, so the fuzzer records the input, when a property of the program does not hold.
+void require(bool holds, const char* what);
+
+}  // namespace fuzz

@@ -340,6 +340,20 @@ TEST(Play, F10HeldRunsThroughEveryLevelToTheEnding) {
     EXPECT_NE(result.err.find(kBannerLine1), std::string::npos);
 }
 
+TEST(Play, CompletingTheTenthLevelLeadsToTheEnding) {
+    GameDir game;
+    for (int n = 0; n < 10; ++n) game.level(n, Level{}.floor(20, 0, 99, 31).at(5 + n, 19));
+    const auto result = game.play({"-S"}, key_at(200000, "down", "Space"));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find(kBannerLine1), std::string::npos);
+    const auto passes = game.trace();
+    ASSERT_EQ(passes.size(), 9u);
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(passes[k].level, k + 1);
+        EXPECT_EQ(passes[k].x, 100 + 20 * (k + 1));
+    }
+}
+
 TEST(Play, EndingSwitchOnF12) {
     GameDir game;
     game.level(0, plain_level());

@@ -13,10 +13,6 @@ constexpr int kMaxX = 1980;
 constexpr std::int16_t kWalkFrames = 30;
 constexpr std::int16_t kRiserWait = 150;
 constexpr std::int16_t kNoImage = 255;  // a tile number beyond the sheet: nothing is drawn
-
-std::int16_t to16(int value) {
-    return static_cast<std::int16_t>(value);
-}
 }  // namespace
 
 Enemy::Enemy(std::int16_t startX, std::int16_t startY, std::int16_t enemyKind,
@@ -28,7 +24,7 @@ Enemy::Enemy(std::int16_t startX, std::int16_t startY, std::int16_t enemyKind,
     kind = enemyKind;
     // A kind beyond the offset table has no images of its own.
     spriteBase =
-        enemyKind >= 0 && enemyKind < 6 ? to16(62 + enemySpriteOffsets[enemyKind]) : kNoImage;
+        enemyKind >= 0 && enemyKind < 6 ? Wrap16(62 + enemySpriteOffsets[enemyKind]) : kNoImage;
     timer = kWalkFrames;
     frame = 0;
     direction = startDirection;
@@ -53,21 +49,21 @@ void Enemy::Update() {
 void Enemy::UpdateOne() {
     if (kind != kRiserKind) {
         Move(direction, 0);
-        if (direction != lastDirection && turns == 1) facing = to16(1 - facing);
+        if (direction != lastDirection && turns == 1) facing = Wrap16(1 - facing);
         lastDirection = direction;
         Move(0, 2);
-        timer = to16(timer - 1);
+        timer = Wrap16(timer - 1);
         if (timer == 0) {
             frame = frame == 0 ? frameStep : 0;
             timer = kWalkFrames;
         }
         return;
     }
-    Move(0, to16(2 * direction));
+    Move(0, Wrap16(2 * direction));
     if (y <= lastDirection) direction = 1;
     if (y > kRiserStartY) {
         direction = 0;
-        timer = to16(timer - 1);
+        timer = Wrap16(timer - 1);
         if (timer == 0) {
             direction = -1;
             timer = kRiserWait;
@@ -94,8 +90,8 @@ void Enemy::Move(std::int16_t dx, std::int16_t dy) {
     if (free) {
         // A walker that fell out of the world keeps falling; its y wraps around at the
         // 16-bit limit instead of overflowing.
-        x = to16(nx);
-        y = to16(ny);
+        x = Wrap16(nx);
+        y = Wrap16(ny);
     } else if (dx != 0 && kind != kRiserKind) {
         direction = direction == 1 ? -1 : 1;
     }
@@ -109,9 +105,10 @@ void Enemy::Draw(std::int16_t cameraX, std::int16_t cameraY) {
     for (const Enemy* enemy = this; enemy != nullptr; enemy = enemy->next) {
         const int tile = enemy->ImageTile();
         if (tile < 0 || tile + enemy->heightTiles > kTileCount) continue;
-        BlitKeyed(
-            to16(enemy->x - cameraX), to16(enemy->y - cameraY - 14 * (enemy->heightTiles - 1)), 20,
-            to16(14 * enemy->heightTiles), 0, static_cast<std::uint16_t>(14 * tile), 20, tileSheet);
+        BlitKeyed(Wrap16(enemy->x - cameraX),
+                  Wrap16(enemy->y - cameraY - 14 * (enemy->heightTiles - 1)), 20,
+                  Wrap16(14 * enemy->heightTiles), 0, static_cast<std::uint16_t>(14 * tile), 20,
+                  tileSheet);
     }
 }
 

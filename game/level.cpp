@@ -15,7 +15,7 @@ struct Record {
 };
 
 std::int16_t word_at(const std::uint8_t* bytes) {
-    return static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
+    return Wrap16(bytes[0] | bytes[1] << 8);
 }
 
 Record read_record(dos::File& file, dos::Site where = dos::Site::current()) {
@@ -60,7 +60,7 @@ void GameSession::ReadLevelFile(std::string_view fileName) {
         const Record record = read_record(file);
         int column = 0, row = 0;
         if (!cell_of(record, column, row)) continue;
-        if (record.value == kCoinTile) coinTotal = static_cast<std::int16_t>(coinTotal + 1);
+        if (record.value == kCoinTile) coinTotal = Wrap16(coinTotal + 1);
         WriteCell(column, row, static_cast<std::uint8_t>(record.value & 0xFF));
     }
     for (int i = 0; i < enemyRecordCount; ++i) {

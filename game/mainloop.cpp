@@ -4,6 +4,7 @@
 #include "display/palette.h"
 #include "game/level.h"
 #include "game/startup.h"
+#include "game/world.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
@@ -43,7 +44,7 @@ void GameSession::Run() {
         if (code == kScanTab + kReleased) showStatus = 0;
         if (enemyHead != nullptr) enemyHead->Update();
         if (demoMode) {
-            demoCountdown = static_cast<std::int16_t>(demoCountdown - 1);
+            demoCountdown = Wrap16(demoCountdown - 1);
             if (demoCountdown == 0) {
                 FadeOut();
                 ShowTitle();
@@ -61,7 +62,7 @@ void GameSession::Run() {
             return;
         }
         if (player->coins == coinTotal || (code == kScanF10 && ParamPresent("-FEXNUPA4"))) {
-            levelNumber = static_cast<std::int16_t>(levelNumber + 1);
+            levelNumber = Wrap16(levelNumber + 1);
             if (levelNumber == kLevelCount) {
                 ShowEnding();
                 return;

@@ -1,8 +1,6 @@
 // The hero's keys, moves, coin pickup and fall out of the world.
 #include "game/player.h"
 
-#include <span>
-
 #include "display/blit.h"
 #include "display/tilesheet.h"
 #include "game/startup.h"
@@ -15,10 +13,6 @@ constexpr std::int16_t kJumpFrames = 35;
 constexpr std::int16_t kWalkFrames = 10;
 constexpr std::uint16_t kHeroImagesOffset = 53 * kCellWidth * kCellHeight;  // 14840
 constexpr std::int16_t kHeroImagesRows = 112;                               // tiles 53..60
-
-std::int16_t to16(int value) {
-    return static_cast<std::int16_t>(value);
-}
 }  // namespace
 
 Player::Player() {
@@ -87,7 +81,7 @@ void Player::HandleInput(std::uint8_t scanCode) {
 
     bool moved = true;
     if (movingRight) moved = Move(speed, 0);
-    if (movingLeft) moved = Move(to16(-speed), 0);
+    if (movingLeft) moved = Move(Wrap16(-speed), 0);
     if (!movingRight && !movingLeft) frame = 0;
 
     if (jumpTimer != 0) {
@@ -104,16 +98,16 @@ void Player::HandleInput(std::uint8_t scanCode) {
     if (y > kFallOutY) {
         y = kFallOutY;
         fellOut = 1;
-        if (!ParamPresent("-GROVEMILKS")) lives = to16(lives - 1);
+        if (!ParamPresent("-GROVEMILKS")) lives = Wrap16(lives - 1);
     } else {
         fellOut = 0;
     }
 
-    jumpTimer = to16(jumpTimer - 1);
+    jumpTimer = Wrap16(jumpTimer - 1);
     if (jumpTimer < 0) jumpTimer = 0;
 
     if (airborne == 0 && (movingLeft || movingRight)) {
-        frameTimer = to16(frameTimer - 1);
+        frameTimer = Wrap16(frameTimer - 1);
         if (frameTimer < 0) {
             frameTimer = kWalkFrames;
             frame = frame == 0 ? 1 : 0;
@@ -141,13 +135,13 @@ bool Player::Move(std::int16_t dx, std::int16_t dy) {
             }
             if (tile == kCoinTile) {
                 WriteCell(c, r, kFirstSparkleTile);
-                coins = to16(coins + 1);
+                coins = Wrap16(coins + 1);
             }
         }
     }
     if (free) {
-        x = to16(nx);
-        y = to16(ny);
+        x = Wrap16(nx);
+        y = Wrap16(ny);
     } else if (dx == 0) {
         jumpTimer = 0;
     }
@@ -161,6 +155,6 @@ void Player::Draw(std::int16_t cameraX, std::int16_t cameraY) {
             MirrorBlock(kCellWidth, kHeroImagesRows, kHeroImagesOffset, tileSheet);
         previousFacing = facing;
     }
-    BlitKeyed(to16(x - cameraX), to16(y - cameraY - 14), 20, 28, 0,
+    BlitKeyed(Wrap16(x - cameraX), Wrap16(y - cameraY - 14), 20, 28, 0,
               static_cast<std::uint16_t>(14 * (53 + 2 * frame)), 20, tileSheet);
 }

@@ -34,7 +34,7 @@ std::int16_t FollowAxis(std::int16_t camera, std::int16_t hero, int low, int hig
     if (position < 0) position = 0;
     if (hero - position > high) position = hero - high;
     if (position > max) position = max;
-    return static_cast<std::int16_t>(position);
+    return Wrap16(position);
 }
 
 std::string LivesText(std::int16_t lives) {
@@ -63,8 +63,7 @@ void GameSession::ComposeFrame() {
         for (int r = r0; r < r0 + kWindowRows; ++r) {
             const std::uint8_t tile = ReadCell(c, r);
             if (tile != kEmptyCell)
-                DrawTile(static_cast<std::int16_t>(c * 20 - cameraX),
-                         static_cast<std::int16_t>(r * 14 - cameraY), tile);
+                DrawTile(Wrap16(c * 20 - cameraX), Wrap16(r * 14 - cameraY), tile);
             AnimateCell(c, r, pairFired, sceneryFired, sparkleFired);
         }
     }

@@ -56,8 +56,7 @@ void DrawLogo() {
     for (int r = 1; r <= kLogoRows; ++r)
         for (int c = 1; c <= kLogoColumns; ++c)
             if (logoTable[r - 1][c - 1] != 0)
-                DrawTile(static_cast<std::int16_t>(40 + 20 * c),
-                         static_cast<std::int16_t>(105 + 14 * r), logoTable[r - 1][c - 1]);
+                DrawTile(Wrap16(40 + 20 * c), Wrap16(105 + 14 * r), logoTable[r - 1][c - 1]);
 }
 
 // Entries first..first + 16 rise in steps of 15 and the 16 after them fall back; colour
@@ -65,15 +64,14 @@ void DrawLogo() {
 void SetRamp(int first, auto colour) {
     for (int i = first; i <= first + 16; ++i) {
         const int k = i - first;
-        colour(static_cast<std::int16_t>(i), 15 * k);
-        colour(static_cast<std::int16_t>(i + 16), 255 - 15 * k);
+        colour(Wrap16(i), 15 * k);
+        colour(Wrap16(i + 16), 255 - 15 * k);
     }
 }
 }  // namespace
 
 void DrawShadowText(std::int16_t x, std::int16_t y, std::string_view text) {
-    DrawText(static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1), text,
-             kShadowColour);
+    DrawText(Wrap16(x + 1), Wrap16(y + 1), text, kShadowColour);
     DrawText(x, y, text, kTextColour);
 }
 
@@ -135,7 +133,7 @@ void GameSession::ShowGameOver() {
 void GameSession::DrawEndingFrame(std::int16_t offset) {
     DrawLogo();
     for (int i = 1; i <= 16; ++i)
-        DrawShadowText(10, static_cast<std::int16_t>(offset + 14 * (i - 1)), creditLines[i - 1]);
+        DrawShadowText(10, Wrap16(offset + 14 * (i - 1)), creditLines[i - 1]);
     // The left emblem is the right one turned around; the second mirror restores the sheet.
     constexpr std::uint16_t emblemOffset = kEmblemTile * kTileWidth * kTileHeight;
     const bool sheetHasEmblem = tileSheet.size() >= emblemOffset + kTileWidth * kTileHeight;
@@ -153,7 +151,7 @@ void GameSession::ShowEnding() {
     for (int offset = kEndingFirstOffset; offset >= kEndingLastOffset; --offset) {
         WaitRetrace();
         DrawBackground(0, 0, 1);
-        DrawEndingFrame(static_cast<std::int16_t>(offset));
+        DrawEndingFrame(Wrap16(offset));
         WaitRetrace();
         CopyToScreen(backBuffer);
     }

@@ -18,6 +18,11 @@ enum TileClass : std::uint8_t { Passable = 0, Solid = 1, JumpThrough = 2 };
 
 extern const std::uint8_t tileClassTable[kTileCount];
 
+// The game's 16-bit arithmetic: computed in int, wrapped to 16 bits.
+inline std::int16_t Wrap16(int value) {
+    return static_cast<std::int16_t>(value);
+}
+
 // 10000 bytes, cell (c, r) at byte c * 100 + r; owned by the GameSession.
 extern std::uint8_t* worldMap;
 

@@ -2,10 +2,12 @@
 // line, delays and the program's end.
 #include "platform/dos.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,39 @@ std::string runtime_error_line(int code, const Site& where) {
                   static_cast<unsigned>(site_segment(where.file_name())),
                   static_cast<unsigned>(where.line() & 0xFFFF));
     return text;
+}
+
+std::string dos_path(std::string_view name) {
+    std::string path(name);
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 || errno != ENOENT) return path;
+    auto slash = path.rfind('/');
+    std::string directory =
+        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string_view base = slash == std::string::npos ? std::string_view(path)
+                                                       : std::string_view(path).substr(slash + 1);
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return path;
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        }
+        return true;
+    };
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (same(entry->d_name, base)) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(listing);
+    if (matches != 1) return path;
+    return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -122,7 +157,7 @@ void FreeMem(void* block) {
 
 Result<File> File::Open(std::string_view name, Access access, Site) {
     if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
-    std::string path(name);
+    std::string path = detail::dos_path(name);
     int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) return open_failure<File>(name);
@@ -137,7 +172,7 @@ Result<File> File::Open(std::string_view name, Access access, Site) {
 
 Result<File> File::Create(std::string_view name, Site) {
     if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
-    std::string path(name);
+    std::string path = detail::dos_path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         int error = errno;
@@ -228,7 +263,7 @@ std::uint32_t File::Size(Site where) {
 
 int Rename(std::string_view from, std::string_view to) {
     if (faults::should_fail(faults::Call::Rename)) return kAccessDenied;
-    std::string old_path(from), new_path(to);
+    std::string old_path = detail::dos_path(from), new_path = detail::dos_path(to);
     if (::rename(old_path.c_str(), new_path.c_str()) == 0) return 0;
     int error = errno;
     return detail::error_from_errno(
@@ -236,7 +271,7 @@ int Rename(std::string_view from, std::string_view to) {
 }
 
 int Erase(std::string_view name) {
-    std::string path(name);
+    std::string path = detail::dos_path(name);
     if (::unlink(path.c_str()) == 0) return 0;
     int error = errno;
     return detail::error_from_errno(error, detail::directory_missing(name));

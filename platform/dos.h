@@ -98,7 +98,8 @@ enum class Access {
 };
 
 // An open DOS file in the current directory. Closing is explicit where the program closes
-// it; a file still open when the object goes away is closed silently.
+// it; a file still open when the object goes away is closed silently. As on DOS, names
+// ignore case: "LEVEL03.DAT" opens level03.dat (here and in Rename and Erase).
 class File {
   public:
     // Opens an existing file: errors 2, 3 or 5.

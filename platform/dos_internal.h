@@ -23,6 +23,10 @@ std::uint16_t site_segment(std::string_view file_name);
 // "Runtime error N at SSSS:OOOO." with the site's segment and its line number as offset.
 std::string runtime_error_line(int code, const Site& where);
 
+// DOS names ignore case: a name that does not exist as written stands for the one file of
+// its directory whose name differs only in case, when there is exactly one.
+std::string dos_path(std::string_view name);
+
 // Writes all bytes to the descriptor, retrying after interruptions; false on failure.
 bool write_all(int fd, std::string_view bytes);
 

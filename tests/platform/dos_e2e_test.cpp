@@ -47,8 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"rename replaces",
                  {"rename", "data.dat", "new.dat", "open", "new.dat", "ro"},
                  {"rename 0", "open 0"}},
-        OpenCase{"erase", {"erase", "data.dat", "erase", "data.dat"}, {"erase 0", "erase 2"}}),
+        OpenCase{"erase", {"erase", "data.dat", "erase", "data.dat"}, {"erase 0", "erase 2"}},
+        OpenCase{"a name in another case",
+                 {"open", "DATA.DAT", "ro", "read", "4"},
+                 {"open 0", "read abcd"}},
+        OpenCase{"a directory in another case", {"open", "SUB/../Data.Dat", "ro"}, {"open 3"}},
+        OpenCase{"create in another case rewrites the file",
+                 {"create", "Data.DAT", "write", "xy", "close", "open", "data.dat", "ro", "size"},
+                 {"open 0", "size 2"}},
+        OpenCase{"rename and erase in another case",
+                 {"rename", "DATA.dat", "NEW.DAT", "open", "NEW.DAT", "ro", "erase", "new.dat"},
+                 {"rename 0", "open 0", "erase 0"}}),
     [](const auto& info) { return names::test_name(info.index, info.param.what); });
+
+TEST(Files, TwoNamesDifferingInCaseAreNotGuessedBetween) {
+    test::TempDir dir;
+    test::write_text(dir / "a.dat", "1");
+    test::write_text(dir / "A.DAT", "2");
+    auto result = probe::run(dir, {"open", "a.Dat", "ro", "open", "A.DAT", "ro", "read", "1"});
+    EXPECT_EQ(probe::reports(result), (Lines{"open 2", "open 0", "read 2"}));
+}
 
 TEST(RuntimeError, UncheckedOpenStopsWithTheLineOnStandardOutput) {
     test::TempDir dir;

@@ -100,11 +100,13 @@ void GameSession::ShowTitle() {
     DrawLogo();
     CopyToScreen(backBuffer);
     FadeIn();
-    for (int i = 0; i < kTitleHoldRefreshes; ++i) {
+    // One key test per refresh: the hold lasts 255 refreshes when no key comes.
+    bool keyWaiting = false;
+    for (int i = 0; i < kTitleHoldRefreshes && !keyWaiting; ++i) {
         WaitRetrace();
-        if (KeyWaiting()) break;
+        keyWaiting = KeyWaiting();
     }
-    if (KeyWaiting()) TakeKey();
+    if (keyWaiting) TakeKey();
     FadeOut();
 }
 

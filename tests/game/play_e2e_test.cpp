@@ -385,4 +385,22 @@ TEST(Play, DemoModeShowsTheTitleEvery500Frames) {
     EXPECT_GE(gaps, 1);
 }
 
+// The step in retraces between passes 498 and 499 of a demo, where the title comes back.
+long demo_title_step(const std::string& keys) {
+    GameDir game;
+    game.level(0, plain_level());
+    game.play({"-D"}, keys + key_at(5000, "down", "Esc"));
+    const auto passes = game.trace();
+    return passes.size() > 499 ? passes[499].retrace - passes[498].retrace : -1;
+}
+
+TEST(Play, ExtendedKeyTakenByTheTitleEndsTheNextTitleAtOnce) {
+    const long plain = demo_title_step("");
+    EXPECT_EQ(plain, 64 + (64 + 255 + 64) + (64 + 100 + 64) + 1 + 64 + 1);
+    // Right taken by the first title leaves its scan code pending through the demo.
+    EXPECT_EQ(demo_title_step(key_at(100, "down", "Right")), plain - 254);
+    // Space is taken whole: the next title holds for its full time.
+    EXPECT_EQ(demo_title_step(key_at(100, "down", "Space")), plain);
+}
+
 }  // namespace

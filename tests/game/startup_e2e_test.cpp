@@ -229,10 +229,10 @@ TEST(Startup, ReadOnlyDataFilesAreEnough) {
 }
 
 // The first pass comes later when the title is shown before the first intro.
-long first_retrace(const std::vector<std::string>& args) {
+long first_retrace(const std::vector<std::string>& args, const std::string& keys = "") {
     GameDir game;
     game.level(0, plain_level());
-    game.play(args, key_at(5000, "down", "Esc"));
+    game.play(args, keys + key_at(5000, "down", "Esc"));
     const auto passes = game.trace();
     return passes.empty() ? -1 : passes.front().retrace;
 }
@@ -243,10 +243,18 @@ TEST(Switches, SkipTitleInAnyCase) {
     EXPECT_EQ(first_retrace({"-s"}), skipped);
     EXPECT_EQ(first_retrace({"foo", "-T", "-s", "-x"}), skipped);
     const long titled = first_retrace({});
-    EXPECT_GE(titled, skipped + 255);
+    EXPECT_EQ(titled, skipped + 64 + 255 + 64);  // fade in, hold, fade out
     EXPECT_EQ(first_retrace({"-SD"}), titled);
     EXPECT_EQ(first_retrace({"-S-D"}), titled);
     EXPECT_EQ(first_retrace({"--", "-S"}), skipped);
+}
+
+TEST(Title, KeyEndsTheHoldAtTheNextRefresh) {
+    const long skipped = first_pass_retrace();
+    // The title is faded in by refresh 64; a key at 100 ends the hold there.
+    EXPECT_EQ(first_retrace({}, key_at(100, "down", "Space")), skipped + 100 + 64);
+    EXPECT_EQ(first_retrace({}, key_at(100, "down", "Right")), skipped + 100 + 64);
+    EXPECT_EQ(first_retrace({}, key_at(30, "down", "Space")), skipped + 65 + 64);
 }
 
 // The hero's x at the pass that reads Esc, with the right arrow held from the start.

@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/faults.h"
 #include "platform/machine.h"
+#include "platform/picture.h"
 #include "platform/png.h"
 
 namespace host::detail {
@@ -75,15 +76,8 @@ void write_shot(const Machine::Shot& shot) {
         message(what + " falls in text mode: not written");
         return;
     }
-    // The DAC's 6-bit components on the 8-bit scale: the top bits repeated below.
-    std::array<std::array<std::uint8_t, 3>, vga::kDacEntries> palette;
-    for (int i = 0; i < vga::kDacEntries; ++i) {
-        const vga::DacColour& c = m.dac[static_cast<std::size_t>(i)];
-        auto expand = [](std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); };
-        palette[static_cast<std::size_t>(i)] = {expand(c.red), expand(c.green), expand(c.blue)};
-    }
     if (!platform::write_indexed_png(shot.request.file, vga::kWidth, vga::kHeight, m.memory,
-                                     palette)) {
+                                     platform::dac_palette(m.dac))) {
         message("cannot write " + what);
     }
 }

@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/dos_internal.h"
 #include "platform/keyscript.h"
+#include "platform/picture.h"
 
 namespace host {
 
@@ -159,23 +160,11 @@ class SdlBackend final : public Backend {
     void present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
                  std::span<const vga::DacColour, vga::kDacEntries> dac) override {
         if (texture_ == nullptr) return;
-        std::array<std::uint32_t, vga::kDacEntries> argb;
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            auto expand = [](std::uint8_t c) {
-                return static_cast<std::uint32_t>((c << 2) | (c >> 4));
-            };
-            argb[i] = 0xFF000000u | expand(dac[i].red) << 16 | expand(dac[i].green) << 8 |
-                      expand(dac[i].blue);
-        }
         void* target = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-        for (int y = 0; y < vga::kHeight; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                         static_cast<std::ptrdiff_t>(y) * pitch);
-            const std::uint8_t* source = pixels.data() + y * vga::kWidth;
-            for (int x = 0; x < vga::kWidth; ++x) row[x] = argb[source[x]];
-        }
+        platform::to_argb(pixels, dac, static_cast<std::uint32_t*>(target),
+                          pitch / static_cast<int>(sizeof(std::uint32_t)));
         SDL_UnlockTexture(texture_);
         draw();
     }

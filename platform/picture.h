@@ -1,0 +1,28 @@
+// The picture as a modern display shows it: the DAC's 6-bit components on the 8-bit scale.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/vga.h"
+
+namespace platform {
+
+// The VGA DAC has 6 bits per component; c is shown as (c << 2) | (c >> 4), so 0 stays black
+// and 63 becomes full 255.
+constexpr std::uint8_t expand_component(std::uint8_t c) {
+    return static_cast<std::uint8_t>(((c & 63) << 2) | ((c & 63) >> 4));
+}
+
+// The DAC as an RGB palette (the --shot files).
+std::array<std::array<std::uint8_t, 3>, vga::kDacEntries> dac_palette(
+    std::span<const vga::DacColour, vga::kDacEntries> dac);
+
+// Video memory through the DAC into 0xAARRGGBB pixels, row by row, rows pitch_px apart
+// (the window's texture).
+void to_argb(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
+             std::span<const vga::DacColour, vga::kDacEntries> dac, std::uint32_t* out,
+             int pitch_px);
+
+}  // namespace platform

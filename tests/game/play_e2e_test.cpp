@@ -240,8 +240,12 @@ TEST(Play, WalkersTurnAtWallsAndFallOffLedges) {
     level.floor(10, 30, 33, 31);  // a ledge for the second
     level.add_enemy(enemy(10, 19, 2));
     level.add_enemy(enemy(31, 9, 0));
+    level.add_enemy(enemy(99, 19, 1));  // at the world's right side
     const auto passes = play(level, "", 130);
-    ASSERT_EQ(passes[0].enemies.size(), 2u);
+    ASSERT_EQ(passes[0].enemies.size(), 3u);
+    EXPECT_EQ(passes[0].enemies[2], std::make_pair(1980, 266));
+    EXPECT_EQ(passes[1].enemies[2], std::make_pair(1979, 266));
+    EXPECT_EQ(passes.back().enemies[2], std::make_pair(1980 - 129, 266));
     EXPECT_EQ(passes[0].enemies[0], std::make_pair(201, 266));
     EXPECT_EQ(passes[59].enemies[0].first, 260);
     EXPECT_EQ(passes[60].enemies[0].first, 260);

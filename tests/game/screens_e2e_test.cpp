@@ -84,6 +84,19 @@ TEST(Screens, WorldIntro) {
     EXPECT_EQ(shot.image.palette[234], rgb(0, 0, 15));
 }
 
+TEST(Screens, WorldIntroOfTheTenthLevel) {
+    GameDir game;
+    for (int n = 0; n < 10; ++n) game.level(n, plain_level());
+    const std::vector<std::string> args = {"-S", "-FEXNUPA4"};
+    const std::string keys = key_at(0, "down", "F10") + key_at(200000, "down", "Space");
+    game.play(args, keys);
+    const auto passes = game.trace();
+    ASSERT_EQ(passes.size(), 9u);
+    // Pass 8 loads the tenth level: its intro is faded in 64 refreshes after pass 7.
+    const Shot shot = shoot(game, args, keys, passes[7].retrace + 64 + 50);
+    expect_text(shot.image, game, 130, 90, "World 10");
+}
+
 TEST(Screens, FrameOfPlay) {
     GameDir game;
     game.level(0, plain_level());

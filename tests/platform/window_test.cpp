@@ -85,6 +85,34 @@ TEST(GraphicsWindow, TypedKeysReachTheBiosAndPlayBack) {
     EXPECT_EQ(replay.err, err);
 }
 
+TEST(GraphicsWindow, TextScreenIsTheControllingTerminal) {
+    if (!test::have_program("xvfb-run") || !test::have_program("script"))
+        GTEST_SKIP() << "Xvfb or script is not installed";
+    test::TempDir dir;
+    // script gives the probe a terminal of its own and copies what it shows to tty.txt;
+    // the probe's standard output and error go to files of their own.
+    auto command = test::shell_quoted(test::program("platform-probe")) +
+                   " count stdout out > inner-out.txt 2> inner-err.txt";
+    auto result = test::run_on_xvfb(
+        dir.path(), "script -qec " + test::shell_quoted(command) + " /dev/null > tty.txt\n");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    auto tty = test::read_text(dir / "tty.txt");
+    EXPECT_NE(tty.find("count 0"), std::string::npos) << tty;
+    EXPECT_EQ(test::read_text(dir / "inner-err.txt"), "");
+    EXPECT_EQ(test::read_text(dir / "inner-out.txt"), "out");
+}
+
+TEST(GraphicsWindow, TextScreenIsStandardErrorWithoutATerminal) {
+    if (!test::have_program("xvfb-run")) GTEST_SKIP() << "Xvfb is not installed";
+    test::TempDir dir;
+    auto result =
+        test::run_on_xvfb(dir.path(), test::shell_quoted(test::program("platform-probe")) +
+                                          " count > out.txt 2> err.txt\n");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(test::read_text(dir / "err.txt"), "count 0\n");
+    EXPECT_EQ(test::read_text(dir / "out.txt"), "");
+}
+
 #ifdef CLOSE_WINDOW
 TEST(GraphicsWindow, ClosingIsEscForGood) {
     if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vga.h"
@@ -58,6 +59,11 @@ struct WindowSettings {
     int scale = 0;  // 0: as large as fits the desktop
     bool fullscreen = false;
     bool text_mode = false;  // a text-mode program: a small window of its own takes the keys
+    bool vsync = false;           // presents wait for the display's refresh (never the clock)
+    bool aspect = true;           // 320 x 200 shown as 4:3
+    bool integer_scale = true;    // whole multiples of the picture, with black borders
+    bool sharp_bilinear = false;  // blended seams instead of nearest-neighbour at other sizes
+    std::vector<std::pair<int, int>> key_map{};  // a host key's make code, the PC key it gives
 };
 
 // Opens the SDL2 backend, or nullptr with the reason in error (no display to open).

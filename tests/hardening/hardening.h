@@ -1,0 +1,40 @@
+// What the hardening tests share: a directory holding a program's data files, and the
+// checks that a run ended as documented, without a signal or a sanitizer report.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace hardening {
+
+// The four programs, the data files each reads, and the exit codes it may end with.
+struct ProgramInfo {
+    std::string name;
+    std::vector<std::string> data;
+    std::set<int> exit_codes;
+};
+const ProgramInfo& info(const std::string& program);
+
+// A temporary directory holding the program's data files (copied from the build).
+class Stage {
+  public:
+    explicit Stage(const std::string& program);
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+    // Runs the program headless in the directory with the key script text and options.
+    test::RunResult run(const std::vector<std::string>& args, const std::string& keys,
+                        test::RunOptions options = {}) const;
+
+  private:
+    std::string program_;
+    test::TempDir dir_;
+};
+
+// "" when the run ended cleanly: no signal, no sanitizer report, an exit code the program
+// documents and, for a DOS error, the run-time error line as the last line of output.
+std::string fault_in(const std::string& program, const test::RunResult& result);
+
+}  // namespace hardening

@@ -197,7 +197,10 @@ TEST(Faults, InjectedWriteLeavesTheEarlierBytes) {
 
 TEST(Heap, ExhaustedHeapIs203) {
     test::TempDir dir;
-    auto result = probe::run(dir, {"alloc", "18446744073709551615"});
+    test::RunOptions options;
+    // Under AddressSanitizer a refused allocation must come back empty, as malloc's does.
+    options.env["ASAN_OPTIONS"] = "allocator_may_return_null=1";
+    auto result = probe::run(dir, {"alloc", "18446744073709551615"}, options);
     EXPECT_EQ(result.exit_code, 203);
     EXPECT_TRUE(std::regex_match(result.out, kRuntimeLine)) << result.out;
 }

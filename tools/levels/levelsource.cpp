@@ -69,7 +69,8 @@ std::optional<int> ParseNumber(std::string_view word) {
     if (word.empty() || word.size() > 3) return std::nullopt;
     int value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    // from_chars takes a minus sign; tile numbers and enemy kinds are never negative.
+    if (error != std::errc() || end != word.data() + word.size() || value < 0) return std::nullopt;
     return value;
 }
 

@@ -114,10 +114,10 @@ using host::detail::machine;
 // The run-time library's error for an operation on a file that is not open.
 constexpr int kFileNotOpen = 103;
 
-template <class T>
-Result<T> open_failure(std::string_view name) {
+// The DOS error of a call on name that failed with errno.
+int failed_call_error(std::string_view name) {
     int error = errno;
-    return Result<T>::failure(detail::error_from_errno(error, detail::directory_missing(name)));
+    return detail::error_from_errno(error, detail::directory_missing(name));
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ Result<File> File::Open(std::string_view name, Access access, Site) {
     std::string path = detail::dos_path(name);
     int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return open_failure<File>(name);
+    if (fd < 0) return Result<File>::failure(failed_call_error(name));
     // Linux opens a directory for reading; DOS refuses it.
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -272,9 +272,7 @@ int Rename(std::string_view from, std::string_view to) {
 
 int Erase(std::string_view name) {
     std::string path = detail::dos_path(name);
-    if (::unlink(path.c_str()) == 0) return 0;
-    int error = errno;
-    return detail::error_from_errno(error, detail::directory_missing(name));
+    return ::unlink(path.c_str()) == 0 ? 0 : failed_call_error(name);
 }
 
 void ConsoleWrite(std::string_view text) {

@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/faults.h"
+#include "platform/host_config.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/png.h"
@@ -263,10 +264,13 @@ int run(const Program& program, int argc, char** argv) {
         m.frame_limit =
             o.frames ? o.frames : std::optional<std::uint32_t>(detail::kHeadlessFrameLimit);
     } else {
+        LoadedSettings loaded = load_window_settings(o, program.name, program.text_mode);
+        if (loaded.error) {
+            message(*loaded.error);
+            detail::end_program(125);
+        }
         std::string error;
-        WindowSettings settings{std::string(program.name), o.scale, o.fullscreen,
-                                program.text_mode};
-        m.backend = make_sdl_backend(settings, error);
+        m.backend = make_sdl_backend(loaded.settings, error);
         if (!m.backend) {
             message(error + "; run it with --headless to go without a window");
             detail::end_program(125);

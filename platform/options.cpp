@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/host_config.h"
+
 namespace host {
 
 namespace {
@@ -47,9 +49,12 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
             name = arg.substr(0, eq);
             inline_value = arg.substr(eq + 1);
         }
+        const auto window_option = window_option_takes_value(std::string_view(name).substr(2));
         bool takes_value = name == "--keys" || name == "--record" || name == "--shot" ||
-                           name == "--trace" || name == "--frames" || name == "--scale";
-        bool is_flag = name == "--help" || name == "--headless" || name == "--fullscreen";
+                           name == "--trace" || name == "--frames" || name == "--scale" ||
+                           window_option == true;
+        bool is_flag = name == "--help" || name == "--headless" || name == "--fullscreen" ||
+                       window_option == false;
         if (!takes_value && !is_flag) return refuse("unknown option " + name);
         if (name == "--trace" && !takes_trace) return refuse("this program takes no --trace");
         if (is_flag && inline_value) return refuse("option " + name + " takes no value");
@@ -67,7 +72,11 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
             if (value.empty()) return refuse("option " + name + " needs a value");
         }
 
-        if (name == "--help") {
+        if (window_option) {
+            WindowSettings checked;
+            if (auto why = apply_setting(checked, name.substr(2), value)) return refuse("--" + *why);
+            o.window_settings.emplace_back(name.substr(2), value);
+        } else if (name == "--help") {
             o.help = true;
         } else if (name == "--headless") {
             o.headless = true;
@@ -115,7 +124,9 @@ std::string host_options_help(bool takes_trace) {
         "  --frames N        end with exit code 124 when the retrace count reaches N\n"
         "                    (default: none in a window, 1000000 headless)\n"
         "  --scale N         window: N times 320 x 240 (default: the largest that fits)\n"
-        "  --fullscreen      window: fill the screen\n"
+        "  --fullscreen      window: fill the screen\n";
+    text += window_options_help();
+    text +=
         "Exit codes of the host: 124 frame limit or end of a headless key script, 125 refused "
         "to start.\n";
     return text;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -23,6 +24,8 @@ struct HostOptions {
     std::vector<ShotRequest> shots;
     int scale = 0;  // window only; 0 picks the largest that fits
     bool fullscreen = false;
+    // The other window options in order, without their "--" (host_config.h reads them).
+    std::vector<std::pair<std::string, std::string>> window_settings;
     std::vector<std::string> program_args;  // argv[0] and the program's own arguments
 };
 

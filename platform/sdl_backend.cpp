@@ -1,14 +1,22 @@
-// The SDL2 backend: the window, the real keyboard and the real clock.
+// The SDL2 backend: the window, the real keyboard, game controllers and the real clock.
 //
 // The picture: video memory (320 x 200 palette indices) goes through the DAC (6-bit
-// components, shown as (c << 2) | (c >> 4)) into a 320 x 200 ARGB8888 streaming texture.
-// The renderer's logical size is 320 x 240, so each pixel is drawn 1.2 times as tall as
-// wide and the picture keeps the 4:3 shape of the monitor; integer scaling with nearest-
-// neighbour sampling keeps every pixel sharp, with black borders around the picture.
+// components, shown as (c << 2) | (c >> 4)) into 320 x 200 ARGB pixels, which the Scaler
+// (sdl_scaler.h) places and scales into the window's own pixels: 4:3 aspect correction and
+// integer scaling with black borders by default, nearest-neighbour or sharp-bilinear. Only
+// the rows that changed since the last frame are drawn again, and a frame that changed
+// nothing costs a comparison. With vsync off (the default) the window is SDL's window
+// surface without a renderer, which X11 shows through shared memory: no GPU and no OpenGL
+// are needed, and presenting never waits. With vsync on, an accelerated renderer with
+// vsync shows the newest frame at most once per refresh of the display, so the swap never
+// holds up the program's clock.
 //
 // Time: refresh n of the program begins at start + (n + lag) / 70.086 s, where lag counts
 // the refreshes the program was too late for; waits sleep to that absolute deadline and
 // never spin. The display's own refresh rate plays no part.
+//
+// Host keys, never passed to the program: F11 fullscreen on and off, PrintScreen a PNG
+// screenshot in the current directory. No host key uses Alt, the game's jump.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,20 +25,25 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/dos_internal.h"
 #include "platform/keyscript.h"
+#include "platform/machine.h"
 #include "platform/picture.h"
+#include "platform/png.h"
+#include "platform/sdl_controller.h"
+#include "platform/sdl_scaler.h"
 
 namespace host {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kLogicalHeight = 240;  // 200 lines shown at the 4:3 shape of the monitor
 
 // SDL's USB-style scan codes to the PC's scan code set 1 make codes. Extended keys give the
 // make code of their plain counterparts (right Ctrl 29, grey arrows 75/77/72/80); 0 means
@@ -108,15 +121,21 @@ int make_code(SDL_Scancode code) {
     return code >= 0 && code < SDL_NUM_SCANCODES ? table[code] : 0;
 }
 
+
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const WindowSettings& settings) : settings_(settings) {
         // The text screen is the terminal the program was started from, when it has one.
         tty_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        layout_.aspect = settings.aspect;
+        layout_.integer = settings.integer_scale;
+        layout_.filter = settings.sharp_bilinear ? Filter::SharpBilinear : Filter::Nearest;
     }
 
     ~SdlBackend() override {
         close_window();
+        pad_.reset();
+        controllers_.reset();
         SDL_Quit();
         if (tty_ >= 0) ::close(tty_);
     }
@@ -133,6 +152,9 @@ class SdlBackend final : public Backend {
             error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
             return false;
         }
+        // SDL would otherwise show the window surface through an OpenGL texture, which on a
+        // machine without a GPU costs far more than the whole program.
+        if (!settings_.vsync) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot open a window (") + SDL_GetError() + ")";
             return false;
@@ -141,6 +163,12 @@ class SdlBackend final : public Backend {
         if (!asked_by_name && (driver == "offscreen" || driver == "dummy")) {
             error = "no display to open a window on";
             return false;
+        }
+        // Without controller support the keyboard still works.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            controllers_ = std::make_unique<Controllers>();
+            pad_ = VirtualPad::from_environment(error);
+            if (!error.empty()) return false;
         }
         start_ = Clock::now();
         if (settings_.text_mode) return open_window(error);
@@ -159,19 +187,36 @@ class SdlBackend final : public Backend {
 
     void present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
                  std::span<const vga::DacColour, vga::kDacEntries> dac) override {
-        if (texture_ == nullptr) return;
-        void* target = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-        platform::to_argb(pixels, dac, static_cast<std::uint32_t*>(target),
-                          pitch / static_cast<int>(sizeof(std::uint32_t)));
-        SDL_UnlockTexture(texture_);
-        draw();
+        if (window_ == nullptr || settings_.text_mode) return;
+        int first = 0, last = vga::kHeight;
+        if (have_frame_ && std::equal(dac.begin(), dac.end(), shown_dac_.begin(),
+                                      [](const vga::DacColour& a, const vga::DacColour& b) {
+                                          return a.red == b.red && a.green == b.green &&
+                                                 a.blue == b.blue;
+                                      })) {
+            // The same colours: only the rows that differ are drawn again.
+            auto row_differs = [&](int y) {
+                const std::size_t at = static_cast<std::size_t>(y) * vga::kWidth;
+                return std::memcmp(pixels.data() + at, shown_pixels_.data() + at, vga::kWidth) != 0;
+            };
+            while (first < last && !row_differs(first)) ++first;
+            while (last > first && !row_differs(last - 1)) --last;
+        }
+        if (first < last) {
+            std::copy(pixels.begin(), pixels.end(), shown_pixels_.begin());
+            std::copy(dac.begin(), dac.end(), shown_dac_.begin());
+            have_frame_ = true;
+            platform::to_argb(pixels, dac, argb_.data(), vga::kWidth);
+            dirty_first_ = std::min(dirty_first_, first);
+            dirty_last_ = std::max(dirty_last_, last);
+        }
+        show();
     }
 
     void poll_input(std::vector<InputEvent>& events) override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (controllers_) controllers_->handle(event, events);
             switch (event.type) {
                 case SDL_QUIT:
                     events.push_back({InputEvent::Kind::Close, true, 0});
@@ -179,16 +224,15 @@ class SdlBackend final : public Backend {
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                         events.push_back({InputEvent::Kind::Close, true, 0});
-                    } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                        draw();
+                    } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        redraw_all_ = true;
+                        show();
                     }
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
-                    // An automatic repeat is another press, as the keyboard's typematic sends.
-                    if (int key = make_code(event.key.keysym.scancode); key != 0) {
-                        events.push_back({InputEvent::Kind::Key, event.type == SDL_KEYDOWN, key});
-                    }
+                    key_event(event.key, events);
                     break;
                 default:
                     break;
@@ -197,6 +241,7 @@ class SdlBackend final : public Backend {
     }
 
     void sleep_until(std::uint32_t count) override {
+        if (pad_) pad_->at_refresh(count);
         auto deadline = refresh_start(count);
         auto now = Clock::now();
         if (now >= deadline) {
@@ -214,40 +259,189 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    void key_event(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events) {
+        const bool down = key.type == SDL_KEYDOWN;
+        if (key.keysym.scancode == SDL_SCANCODE_F11) {
+            if (down && key.repeat == 0) toggle_fullscreen();
+            return;
+        }
+        if (key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+            if (down && key.repeat == 0) write_screenshot();
+            return;
+        }
+        int code = make_code(key.keysym.scancode);
+        for (auto [host_key, pc_key] : settings_.key_map)
+            if (code == host_key) {
+                code = pc_key;
+                break;
+            }
+        // An automatic repeat is another press, as the keyboard's typematic sends.
+        if (code != 0) events.push_back({InputEvent::Kind::Key, down, code});
+    }
+
+    void toggle_fullscreen() {
+        if (window_ == nullptr || settings_.text_mode) return;
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        redraw_all_ = true;
+    }
+
+    // The picture as last presented, beside the others in the current directory.
+    void write_screenshot() {
+        if (!have_frame_ || window_ == nullptr) {
+            detail::message("no picture to take a screenshot of");
+            return;
+        }
+        std::filesystem::path path;
+        for (int n = 1; n < 10000; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "-%04d.png", n);
+            path = std::filesystem::absolute(settings_.title + name);
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec) && !ec) break;
+        }
+        if (write_indexed_png(path.string(), vga::kWidth, vga::kHeight, shown_pixels_,
+                              platform::dac_palette(shown_dac_))) {
+            detail::message("screenshot written to " + path.string());
+        } else {
+            detail::message("cannot write the screenshot " + path.string());
+        }
+    }
+
+    // Draws what changed into the window and shows it.
+    void show() {
+        if (window_ == nullptr || !have_frame_) return;
+        if (renderer_ != nullptr) {
+            show_rendered();
+        } else {
+            show_surface();
+        }
+    }
+
+    void show_surface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);  // remade after a resize
+        if (surface == nullptr) return;
+        const int w = surface->w, h = surface->h;
+        if (!scaler_ || w != output_w_ || h != output_h_) remake_scaler(w, h);
+        if (!redraw_all_ && dirty_first_ >= dirty_last_) return;
+        // The window's pixels are written directly when they are 32-bit xRGB, as on every
+        // true-colour X display; otherwise through a buffer converted by SDL.
+        const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                            surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+        if (!direct) converted_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        std::uint32_t* out = direct ? static_cast<std::uint32_t*>(surface->pixels) : converted_.data();
+        const int pitch_px = direct ? surface->pitch / 4 : w;
+        const SDL_Rect rect = draw(out, pitch_px);
+        if (!direct && rect.h > 0) {
+            SDL_ConvertPixels(w, rect.h, SDL_PIXELFORMAT_ARGB8888,
+                              converted_.data() + static_cast<std::ptrdiff_t>(rect.y) * w,
+                              w * 4, surface->format->format,
+                              static_cast<std::uint8_t*>(surface->pixels) +
+                                  static_cast<std::ptrdiff_t>(rect.y) * surface->pitch,
+                              surface->pitch);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+
+    // vsync: at most one frame per refresh of the display; the newest one waits for the next.
+    void show_rendered() {
+        const auto tick = display_tick();
+        if (tick == shown_tick_) return;
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+        if (!scaler_ || w != output_w_ || h != output_h_) {
+            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h);
+            remake_scaler(w, h);
+        }
+        if (texture_ == nullptr || (!redraw_all_ && dirty_first_ >= dirty_last_)) return;
+        // A locked texture need not keep its old pixels: it is drawn whole.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        redraw_all_ = true;
+        draw(static_cast<std::uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(texture_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        shown_tick_ = tick;
+    }
+
+    // The dirty rows, or all with the borders; the rectangle of the window written.
+    SDL_Rect draw(std::uint32_t* out, int pitch_px) {
+        SDL_Rect rect{0, 0, output_w_, 0};
+        if (redraw_all_) {
+            scaler_->draw_all(argb_, out, pitch_px);
+            rect.h = output_h_;
+        } else {
+            auto [begin, end] = scaler_->draw_rows(argb_, dirty_first_, dirty_last_, out, pitch_px);
+            rect.y = begin;
+            rect.h = end - begin;
+        }
+        redraw_all_ = false;
+        dirty_first_ = vga::kHeight;
+        dirty_last_ = 0;
+        return rect;
+    }
+
+    void remake_scaler(int w, int h) {
+        output_w_ = w;
+        output_h_ = h;
+        scaler_.emplace(w, h, layout_);
+        redraw_all_ = true;
+    }
+
+    // The display's refreshes since the start, by its own rate (60 Hz when it does not say).
+    std::int64_t display_tick() const {
+        SDL_DisplayMode mode{};
+        int hz = 60;
+        if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+            hz = mode.refresh_rate;
+        std::chrono::duration<double> since = Clock::now() - start_;
+        return static_cast<std::int64_t>(since.count() * hz);
+    }
+
     bool open_window(std::string& error) {
-        int width = vga::kWidth, height = kLogicalHeight;
+        const int shape_h = settings_.aspect ? kAspectHeight : vga::kHeight;
+        int width = vga::kWidth, height = shape_h;
         if (settings_.text_mode) {
             // A small window of keyscan's own, only there to take the keys.
             width = 2 * vga::kWidth;
             height = vga::kHeight / 2;
         } else {
-            int scale = settings_.scale > 0 ? settings_.scale : fitting_scale();
+            int scale = settings_.scale > 0 ? settings_.scale : fitting_scale(shape_h);
             width *= scale;
             height *= scale;
         }
         std::string title = settings_.title;
         if (settings_.text_mode) title += ": type here (Esc ends)";
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings_.fullscreen && !settings_.text_mode) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width, height, flags);
-        if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ != nullptr && !settings_.text_mode) {
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-            SDL_RenderSetLogicalSize(renderer_, vga::kWidth, kLogicalHeight);
-            SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, vga::kWidth, vga::kHeight);
-        }
-        if (window_ == nullptr || renderer_ == nullptr ||
-            (texture_ == nullptr && !settings_.text_mode)) {
+        if (window_ == nullptr) {
             error = SDL_GetError();
-            close_window();
             return false;
+        }
+        if (settings_.vsync && !settings_.text_mode) {
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (renderer_ == nullptr) {
+                error = SDL_GetError();
+                close_window();
+                return false;
+            }
         }
         if (settings_.text_mode) {
             SDL_RaiseWindow(window_);
-            draw();
+            if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+                SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+                SDL_UpdateWindowSurface(window_);
+            }
         } else {
             SDL_ShowCursor(SDL_DISABLE);
         }
@@ -261,6 +455,8 @@ class SdlBackend final : public Backend {
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
+        scaler_.reset();
+        have_frame_ = false;
     }
 
     Clock::time_point refresh_start(std::uint32_t count) const {
@@ -269,29 +465,40 @@ class SdlBackend final : public Backend {
         return start_ + std::chrono::duration_cast<Clock::duration>(at);
     }
 
-    // The largest whole multiple of 320 x 240 that fits the desktop.
-    int fitting_scale() const {
+    // The largest whole multiple of the picture that fits the desktop.
+    int fitting_scale(int shape_h) const {
         SDL_Rect bounds;
         if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
-        int scale = std::min(bounds.w / vga::kWidth, (bounds.h - 40) / kLogicalHeight);
+        int scale = std::min(bounds.w / vga::kWidth, (bounds.h - 40) / shape_h);
         return std::max(scale, 1);
     }
 
-    void draw() {
-        if (renderer_ == nullptr) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-    }
+    static constexpr int kAspectHeight = 240;  // 200 lines shown at the 4:3 shape
 
     WindowSettings settings_;
+    PictureLayout layout_;
     int tty_ = -1;
     Clock::time_point start_ = Clock::now();
     std::uint64_t lag_ = 0;  // refreshes the program was too late for, in all
+    std::unique_ptr<Controllers> controllers_;
+    std::unique_ptr<VirtualPad> pad_;
+
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // vsync only
     SDL_Texture* texture_ = nullptr;
+
+    // The frame last presented, and what of it still has to reach the window.
+    bool have_frame_ = false;
+    std::array<std::uint8_t, vga::kMemoryBytes> shown_pixels_{};
+    std::array<vga::DacColour, vga::kDacEntries> shown_dac_{};
+    std::array<std::uint32_t, vga::kMemoryBytes> argb_{};
+    int dirty_first_ = vga::kHeight, dirty_last_ = 0;
+    bool redraw_all_ = true;
+    std::int64_t shown_tick_ = -1;
+
+    std::optional<Scaler> scaler_;
+    int output_w_ = 0, output_h_ = 0;
+    std::vector<std::uint32_t> converted_;  // for a window that is not 32-bit xRGB
 };
 
 }  // namespace

@@ -1,0 +1,131 @@
+// Placing and scaling the window's picture.
+#include "platform/sdl_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int kAspectHeight = 240;  // 200 lines at the 4:3 shape of the monitor
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// a and b mixed per 8-bit channel, weight/256 of b.
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
+    const auto w = static_cast<std::uint32_t>(weight), v = 256u - w;
+    const std::uint32_t rb = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8;
+    const std::uint32_t ag = ((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+}  // namespace
+
+PixelRect place_picture(int width, int height, const PictureLayout& layout) {
+    const int shape_w = vga::kWidth, shape_h = layout.aspect ? kAspectHeight : vga::kHeight;
+    int w = 0, h = 0;
+    if (const int k = std::min(width / shape_w, height / shape_h); layout.integer && k >= 1) {
+        w = k * shape_w;
+        h = k * shape_h;
+    } else if (static_cast<long>(width) * shape_h <= static_cast<long>(height) * shape_w) {
+        // As wide as the output, in the picture's shape.
+        w = width;
+        h = static_cast<int>(static_cast<long>(width) * shape_h / shape_w);
+    } else {
+        h = height;
+        w = static_cast<int>(static_cast<long>(height) * shape_w / shape_h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+Scaler::Scaler(int width, int height, const PictureLayout& layout)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      picture_(place_picture(width_, height_, layout)),
+      columns_(taps(vga::kWidth, picture_.w, layout.filter)),
+      rows_(taps(vga::kHeight, picture_.h, layout.filter)),
+      line_(static_cast<std::size_t>(picture_.w)),
+      next_line_(static_cast<std::size_t>(picture_.w)) {}
+
+std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
+    std::vector<Tap> out(static_cast<std::size_t>(target));
+    // Sharp-bilinear samples the picture scaled up by the largest whole factor that fits.
+    const long k = std::max(1, target / source);
+    for (int j = 0; j < target; ++j) {
+        Tap& tap = out[static_cast<std::size_t>(j)];
+        // The centre of output pixel j, in 1/(2 * target) source pixels: (2j + 1) * source.
+        const long centre = (2L * j + 1) * source;
+        if (filter == Filter::Nearest) {
+            tap.index = static_cast<int>(centre / (2L * target));
+            continue;
+        }
+        // In the scaled-up picture, in 1/(2 * target) of its pixels, less half a pixel.
+        const long p = centre * k - target;
+        if (p < 0) continue;
+        const long p0 = p / (2L * target);
+        const long fraction = p - p0 * 2L * target;
+        const long a = p0 / k, b = (p0 + 1) / k;
+        tap.index = static_cast<int>(std::min<long>(a, source - 1));
+        if (b != a && b < source) tap.weight = static_cast<int>(fraction * 256 / (2L * target));
+    }
+    return out;
+}
+
+void Scaler::scale_row(const std::uint32_t* source, std::uint32_t* row) const {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Tap& tap = columns_[c];
+        row[c] = tap.weight == 0 ? source[tap.index]
+                                 : blend(source[tap.index], source[tap.index + 1], tap.weight);
+    }
+}
+
+void Scaler::draw_all(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
+                      std::uint32_t* out, int pitch_px) {
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
+        if (y < picture_.y || y >= picture_.y + picture_.h) {
+            std::fill(row, row + width_, kBlack);
+        } else {
+            std::fill(row, row + picture_.x, kBlack);
+            std::fill(row + picture_.x + picture_.w, row + width_, kBlack);
+        }
+    }
+    draw_rows(frame, 0, vga::kHeight, out, pitch_px);
+}
+
+std::pair<int, int> Scaler::draw_rows(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
+                                      int first, int last, std::uint32_t* out, int pitch_px) {
+    int begin = -1, end = -1;
+    const Tap* copied = nullptr;  // the tap of the row above, when it was written just now
+    for (std::size_t j = 0; j < rows_.size(); ++j) {
+        const Tap& tap = rows_[j];
+        const int top = tap.index, bottom = tap.weight == 0 ? tap.index : tap.index + 1;
+        if (bottom < first || top >= last) {
+            copied = nullptr;
+            continue;
+        }
+        const int y = picture_.y + static_cast<int>(j);
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px + picture_.x;
+        const std::uint32_t* source = frame.data() + tap.index * vga::kWidth;
+        if (copied != nullptr && copied->index == tap.index && copied->weight == tap.weight &&
+            tap.weight == 0) {
+            std::memcpy(row, row - pitch_px, line_.size() * sizeof(std::uint32_t));
+        } else if (tap.weight == 0) {
+            scale_row(source, row);
+        } else {
+            scale_row(source, line_.data());
+            scale_row(source + vga::kWidth, next_line_.data());
+            for (std::size_t c = 0; c < line_.size(); ++c)
+                row[c] = blend(line_[c], next_line_[c], tap.weight);
+        }
+        copied = &tap;
+        if (begin < 0) begin = y;
+        end = y + 1;
+    }
+    if (begin < 0) return {0, 0};
+    return {begin, end};
+}
+
+}  // namespace host

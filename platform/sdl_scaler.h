@@ -1,0 +1,68 @@
+// The window's picture without SDL: where the 320 x 200 screen sits in the window, and its
+// ARGB pixels scaled into the window's pixels, nearest-neighbour or sharp-bilinear.
+//
+// The VGA's 320 x 200 mode filled a 4:3 monitor, so each pixel was 1.2 times as tall as
+// wide; with aspect correction the picture is 320 x 240 in shape. Integer scaling keeps
+// every pixel the same size (whole multiples of 320 x 240, or of 320 x 200 without the
+// correction), with black borders around. Sharp-bilinear is for sizes that are no whole
+// multiple (a fullscreen display): pixels stay sharp squares and only the seams where a
+// source pixel is cut are blended, as if the picture were scaled up by a whole number with
+// nearest-neighbour and then down to the window's size with bilinear filtering.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/vga.h"
+
+namespace host {
+
+enum class Filter { Nearest, SharpBilinear };
+
+struct PictureLayout {
+    bool aspect = true;   // 320 x 200 shown as 4:3
+    bool integer = true;  // whole multiples only, when at least one fits
+    Filter filter = Filter::Nearest;
+};
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The picture's rectangle, centred in an output of width x height pixels.
+PixelRect place_picture(int width, int height, const PictureLayout& layout);
+
+// Scales 320 x 200 ARGB frames into an output of a fixed size; one per window size.
+class Scaler {
+  public:
+    Scaler(int width, int height, const PictureLayout& layout);
+
+    const PixelRect& picture() const { return picture_; }
+
+    // Writes the whole output: black borders and the picture.
+    void draw_all(std::span<const std::uint32_t, vga::kMemoryBytes> frame, std::uint32_t* out,
+                  int pitch_px);
+
+    // Redraws what source rows first..last-1 show; returns the output rows written, as
+    // {first, end}. Borders are left as they are.
+    std::pair<int, int> draw_rows(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
+                                  int first, int last, std::uint32_t* out, int pitch_px);
+
+  private:
+    // An output column or row: source index i and the weight (0..256) of i + 1 beside it.
+    struct Tap {
+        int index = 0;
+        int weight = 0;
+    };
+    static std::vector<Tap> taps(int source, int target, Filter filter);
+    void scale_row(const std::uint32_t* source, std::uint32_t* row) const;
+
+    int width_, height_;
+    PixelRect picture_;
+    std::vector<Tap> columns_, rows_;
+    std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
+};
+
+}  // namespace host

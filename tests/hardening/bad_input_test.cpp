@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -342,5 +343,74 @@ std::vector<ScriptCase> ScriptCases() {
 
 INSTANTIATE_TEST_SUITE_P(KeyScripts, BadKeyScript, ::testing::ValuesIn(ScriptCases()),
                          [](const auto& info) { return info.param.program + "_" + info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The sources of the data files, which people write by hand: the tools refuse a damaged
+// one with its file, line and reason, and write nothing.
+struct SourceCase {
+    std::string name;
+    std::string tool;
+    std::vector<std::string> args;  // SOURCE stands for the source file, OUT for the output
+    std::optional<std::string> source;  // nullopt: the file is missing
+    int exit_code;
+    std::string text;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) {
+    *os << c.tool << " " << c.name;
+}
+
+class BadSource : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(BadSource, IsRefusedWithItsLine) {
+    const SourceCase& c = GetParam();
+    test::TempDir dir;
+    if (c.source) test::write_text(dir / "source.txt", *c.source);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(a == "SOURCE" ? "source.txt" : a == "OUT" ? "out.bin" : a);
+    test::RunOptions options;
+    options.cwd = dir.path();
+    const test::RunResult result = test::run(test::program(c.tool), args, options);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.out << result.err;
+    EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir / "out.bin")) << "nothing is written for a refused source";
+    EXPECT_EQ(hardening::report_in(result), "");
+}
+
+std::vector<SourceCase> SourceCases() {
+    const Bytes noise = Garbage(3000, 9);
+    const std::string garbage(noise.begin(), noise.end());
+    const std::vector<std::string> level = {"--headless", "SOURCE", "OUT"};
+    const std::vector<std::string> proto = {"SOURCE", "OUT"};
+    const std::vector<std::string> font = {"font", "SOURCE", "OUT"};
+    return {
+        {"Missing", "levelbuild", level, std::nullopt, 1, "source.txt: cannot be read"},
+        {"Empty", "levelbuild", level, "", 1, "source.txt:1: no grid"},
+        {"Garbage", "levelbuild", level, garbage, 1, "source.txt:1: "},
+        {"NegativeTile", "levelbuild", level, "tile > -6\nmap\n", 1,
+         "source.txt:1: tile number must be 0..99"},
+        {"NegativeEnemyKind", "levelbuild", level, "enemy e -1\nstart @\nmap\n", 1,
+         "source.txt:1: enemy kind must be 0..3"},
+        {"HugeTile", "levelbuild", level, "tile > 65536\nmap\n", 1,
+         "source.txt:1: tile number must be 0..99"},
+        {"ShortGrid", "levelbuild", level, "tile # 25\nstart @\nmap\n@##\n", 1, "source.txt:"},
+        {"Missing", "protolevel", proto, std::nullopt, 2, "cannot read source.txt"},
+        {"Empty", "protolevel", proto, "", 1, "source.txt:1: no 'map' line"},
+        {"Garbage", "protolevel", proto, garbage, 1, "source.txt:1: "},
+        {"NegativeTile", "protolevel", proto, "tile = -6\nmap\n", 1, "source.txt:1: "},
+        {"OutsideTheWorld", "protolevel", proto, "origin 99 99\ntile = 0\nmap\n==\n", 1,
+         "source.txt:4: "},
+        {"Missing", "artc", font, std::nullopt, 1, "cannot read source.txt"},
+        {"Empty", "artc", font, "", 1, "source.txt:1: "},
+        {"Garbage", "artc", font, garbage, 1, "source.txt:1: "},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolSources, BadSource, ::testing::ValuesIn(SourceCases()),
+                         [](const auto& info) { return info.param.tool + "_" + info.param.name; });
 
 }  // namespace

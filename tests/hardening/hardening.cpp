@@ -35,12 +35,18 @@ test::RunResult Stage::run(const std::vector<std::string>& args, const std::stri
     return test::run(test::program(program_), all, options);
 }
 
-std::string fault_in(const std::string& program, const test::RunResult& result) {
+std::string report_in(const test::RunResult& result) {
     const std::string both = result.out + result.err;
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:",
                                "UndefinedBehaviorSanitizer", "terminate called"}) {
         if (both.find(report) != std::string::npos) return std::string("report: ") + report;
     }
+    return "";
+}
+
+std::string fault_in(const std::string& program, const test::RunResult& result) {
+    if (std::string report = report_in(result); !report.empty()) return report;
+    if (result.exit_code >= 128) return "signal " + std::to_string(result.exit_code - 128);
     if (!info(program).exit_codes.contains(result.exit_code))
         return "exit code " + std::to_string(result.exit_code);
     static const std::set<int> dos_errors = {2, 3, 5, 100, 101, 203};

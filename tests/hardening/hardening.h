@@ -33,6 +33,9 @@ class Stage {
     test::TempDir dir_;
 };
 
+// The sanitizer report or crash message in a run's output, or "" when there is none.
+std::string report_in(const test::RunResult& result);
+
 // "" when the run ended cleanly: no signal, no sanitizer report, an exit code the program
 // documents and, for a DOS error, the run-time error line as the last line of output.
 std::string fault_in(const std::string& program, const test::RunResult& result);

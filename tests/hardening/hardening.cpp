@@ -46,7 +46,8 @@ std::string report_in(const test::RunResult& result) {
 
 std::string fault_in(const std::string& program, const test::RunResult& result) {
     if (std::string report = report_in(result); !report.empty()) return report;
-    if (result.exit_code >= 128) return "signal " + std::to_string(result.exit_code - 128);
+    // A signal shows as 128 + its number, which no program documents (255 and 203 lie past
+    // every signal number).
     if (!info(program).exit_codes.contains(result.exit_code))
         return "exit code " + std::to_string(result.exit_code);
     static const std::set<int> dos_errors = {2, 3, 5, 100, 101, 203};

@@ -5,6 +5,7 @@
 // unprivileged user, since root may open any file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -412,5 +413,71 @@ std::vector<SourceCase> SourceCases() {
 
 INSTANTIATE_TEST_SUITE_P(ToolSources, BadSource, ::testing::ValuesIn(SourceCases()),
                          [](const auto& info) { return info.param.tool + "_" + info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// What the game and the editor make of the records of a damaged level, row by row of the
+// table: seen in the game's trace and in what the editor saves.
+std::string GameTrace(const Bytes& level) {
+    hardening::Stage stage("zanto");
+    test::write_bytes(stage / "level00.dat", level);
+    const fs::path trace = stage / "trace.txt";
+    const test::RunResult result =
+        stage.run({"-S", "--trace", trace.string()}, "300 down Right\n+5 up Right\n+5 down Esc\n");
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    const auto lines = test::lines(test::read_text(trace));
+    return lines.empty() ? "" : lines.front();
+}
+
+Bytes EditorSave(const Bytes& level) {
+    hardening::Stage stage("leveledit");
+    test::write_bytes(stage / "level00.dat", level);
+    const test::RunResult result = stage.run({"level00.dat"}, "5 down Esc\n");
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    return test::read_bytes(stage / "level00.dat");
+}
+
+std::pair<int, int> Counts(const Bytes& level) {
+    return {static_cast<std::int16_t>(level[0] | level[1] << 8),
+            static_cast<std::int16_t>(level[2] | level[3] << 8)};
+}
+
+TEST(BadLevelRecords, NegativeCountsMakeALevelWithoutCoinsThatIsCompleteAtOnce) {
+    const std::string first = GameTrace(Level(-1, -32768, {}, {}));
+    EXPECT_NE(first.find(" level=1 "), std::string::npos) << first;
+}
+
+TEST(BadLevelRecords, GameSkipsRecordsOutsideTheMap) {
+    const std::string first = GameTrace(Level(
+        6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 29}},
+        {{-20, 56, 0}, {2000, 56, 1}}));
+    EXPECT_NE(first.find(" total=1 "), std::string::npos) << "coins outside are not counted: " << first;
+    EXPECT_EQ(first.substr(first.size() - 8), "enemies=") << "nor enemies created: " << first;
+}
+
+TEST(BadLevelRecords, GameKeepsEnemiesOfUnknownKindsAndPlays) {
+    const std::string first = GameTrace(Level(4, 2, kGround, {{60, 56, 9}, {80, 56, -1}}));
+    const std::string enemies = first.substr(first.find("enemies=") + 8);
+    EXPECT_EQ(std::count(enemies.begin(), enemies.end(), ';'), 1) << "two enemies: " << first;
+}
+
+TEST(BadLevelRecords, EditorDropsRecordsOutsideTheMapWhenItSaves) {
+    const Bytes saved = EditorSave(Level(
+        6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 25}},
+        {{-20, 56, 0}, {2000, 56, 1}}));
+    EXPECT_EQ(Counts(saved), std::make_pair(4, 0));
+}
+
+TEST(BadLevelRecords, EditorKeepsHighTileNumbersAndDropsUnknownEnemyKinds) {
+    const Bytes saved = EditorSave(Level(
+        3, 3, {{0, 0, 100}, {20, 0, 200}, {40, 0, 0x7FFE}}, {{60, 56, 4}, {80, 56, -1}, {0, 14, 2}}));
+    EXPECT_EQ(Counts(saved), std::make_pair(3, 1));
+    // Tile records are written column by column: 100 at (0,0), 200 at (20,0), 254 at (40,0).
+    std::vector<int> tiles;
+    for (int i = 0; i < 3; ++i) tiles.push_back(saved[8 + 6 * i + 4]);
+    EXPECT_EQ(tiles, (std::vector<int>{100, 200, 254}));
+}
 
 }  // namespace

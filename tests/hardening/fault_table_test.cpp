@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ struct Sweep {
     std::string call;
 };
 
+void PrintTo(const Sweep& s, std::ostream* os) {
+    *os << s.scenario << " " << s.call;
+}
+
 class FaultSweep : public ::testing::TestWithParam<Sweep> {};
 
 bool Same(const test::RunResult& a, const test::RunResult& b) {
@@ -148,6 +153,10 @@ struct Site {
     int exit_code;
     std::string text;  // on standard output (run-time error line) or the text screen
 };
+
+void PrintTo(const Site& s, std::ostream* os) {
+    *os << s.scenario << " " << s.fail;
+}
 
 class FaultSite : public ::testing::TestWithParam<Site> {};
 

@@ -94,6 +94,24 @@ TEST(Dac, KeepsSixBitsPerComponent) {
     EXPECT_EQ(probe::reports(result), (Lines{"dac 63 0 3", "dac 0 0 0"}));
 }
 
+TEST(Dac, EntryIndicesStayWithinTheTable) {
+    test::TempDir dir;
+    auto result = probe::run(dir, {"dac", "255", "1", "2", "3", "dac", "0", "4", "5", "6",
+                                   "readdac", "255", "readdac", "0", "readdac", "1"});
+    EXPECT_EQ(probe::reports(result), (Lines{"dac 1 2 3", "dac 4 5 6", "dac 0 0 0"}));
+}
+
+TEST(Shot, LastByteOfVideoMemoryIsTheLastPixel) {
+    test::TempDir dir;
+    auto result = probe::run(dir, {"--shot", "0:a.png", "mode", "19", "poke", "63999", "8", "poke",
+                                   "0", "9", "wait", "1"});
+    EXPECT_EQ(result.exit_code, 0);
+    auto image = test::read_png(dir / "a.png");
+    EXPECT_EQ(image.at(319, 199), 8);
+    EXPECT_EQ(image.at(0, 0), 9);
+    EXPECT_EQ(image.at(318, 199), 0);
+}
+
 TEST(Dac, OtherModeNumbersAreIgnored) {
     test::TempDir dir;
     auto result = probe::run(

@@ -2,7 +2,6 @@
 #include "hardening.h"
 
 #include <map>
-#include <regex>
 
 namespace hardening {
 
@@ -52,10 +51,18 @@ std::string fault_in(const std::string& program, const test::RunResult& result) 
         return "exit code " + std::to_string(result.exit_code);
     static const std::set<int> dos_errors = {2, 3, 5, 100, 101, 203};
     if (dos_errors.contains(result.exit_code)) {
-        static const std::regex line("(^|\n)Runtime error ([0-9]+) at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-        std::smatch match;
-        if (!std::regex_search(result.out, match, line) ||
-            match[2] != std::to_string(result.exit_code))
+        // The last line: "Runtime error N at SSSS:OOOO." with four hex digits each.
+        const std::string& out = result.out;
+        const std::size_t start = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
+        const std::string last = out.substr(start == std::string::npos ? 0 : start + 1);
+        const std::string head = "Runtime error " + std::to_string(result.exit_code) + " at ";
+        auto hex4 = [&](std::size_t at) {
+            return last.size() >= at + 4 &&
+                   last.substr(at, 4).find_first_not_of("0123456789ABCDEF") == std::string::npos;
+        };
+        const std::size_t n = head.size();
+        if (last.rfind(head, 0) != 0 || last.size() != n + 11 || !hex4(n) || last[n + 4] != ':' ||
+            !hex4(n + 5) || last.substr(n + 9) != ".\n")
             return "no run-time error line for exit code " + std::to_string(result.exit_code);
     }
     return "";

@@ -85,6 +85,17 @@ TEST(GraphicsWindow, TypedKeysReachTheBiosAndPlayBack) {
     EXPECT_EQ(replay.err, err);
 }
 
+TEST(GraphicsWindow, TextModeClosesIt) {
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    test::TempDir dir;
+    auto result = test::run_on_xvfb(
+        dir.path(), probe_script("--frames 280 mode 19 wait 35 mode 3 wait 1000",
+                                 "sleep 1.5\n"
+                                 "xdotool search --name '^platform-probe' > /dev/null && echo open "
+                                 "|| echo closed\n"));
+    EXPECT_EQ(result.out, "closed\nprobe=124\n") << result.err;
+}
+
 TEST(GraphicsWindow, TextScreenIsTheControllingTerminal) {
     if (!test::have_program("xvfb-run") || !test::have_program("script"))
         GTEST_SKIP() << "Xvfb or script is not installed";

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missing script",
                 {"--keys", "none.txt"},
                 "keyscan: cannot read the key script none.txt"},
+        Refusal{"script is a directory", {"--keys", "."}, "keyscan: cannot read the key script ."},
         Refusal{"bad script",
                 {"--keys", "bad.txt"},
                 "keyscan: bad.txt:2: unknown word \"dwn\" (expected down or up)"},

@@ -45,25 +45,27 @@ bool CheckLevel(const std::string& fileName, const std::string& outDir) {
         return false;
     }
     const levelplay::SearchResult result = levelplay::Search(level);
+    // The inputs found are played again from the start on a fresh map, as the game will.
+    const auto steps = levelplay::Play(level, result.events, result.frames);
+    const std::string stem = outDir + "/" + Stem(fileName);
+    std::string path;
+    for (const auto& step : steps)
+        path += std::to_string(step.x) + " " + std::to_string(step.y) + " " +
+                std::to_string(step.coins) + "\n";
     if (!result.complete) {
+        // The path so far shows where the search got stuck.
+        WriteText(stem + ".path", path);
         std::printf("%s: FAILED, %zu of %zu coins not reached:%s\n", fileName.c_str(),
                     result.missed.size(), level.coins.size(), CellList(result.missed).c_str());
         return false;
     }
-    // The inputs found are played again from the start on a fresh map, as the game will.
-    const auto steps = levelplay::Play(level, result.events, result.frames);
     if (steps.empty() || steps.back().coins != level.coinTotal ||
         (steps.size() > 1 && steps[steps.size() - 2].coins == level.coinTotal)) {
         std::printf("%s: FAILED, the inputs found do not replay\n", fileName.c_str());
         return false;
     }
-    const std::string stem = outDir + "/" + Stem(fileName);
     const std::string summary = fileName + ": " + std::to_string(level.coinTotal) + " coins in " +
                                 std::to_string(result.frames) + " frames";
-    std::string path;
-    for (const auto& step : steps)
-        path += std::to_string(step.x) + " " + std::to_string(step.y) + " " +
-                std::to_string(step.coins) + "\n";
     const bool written =
         WriteText(stem + ".keys",
                   levelplay::FormatScript(result.events, result.frames,

@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <queue>
+#include <unordered_map>
 
 #include "game/enemy.h"
 #include "game/player.h"
@@ -19,6 +20,9 @@ constexpr std::string_view kKeyNames[kKeyCount] = {"Left", "Right", "Ctrl", "Alt
 
 // Below this the hero has left the map's last row: nothing can stop its fall any more.
 constexpr int kLostY = kMapRows * kCellHeight;
+// How far below a coin the hero may land afterwards: 8 rows, or anywhere in the world.
+constexpr int kShortDrop = 8 * kCellHeight;
+constexpr int kAnyDrop = kLostY;
 
 std::uint8_t CodeOf(Key key, bool down) {
     return static_cast<std::uint8_t>(kMakeCodes[key] + (down ? 0 : kReleased));
@@ -75,8 +79,8 @@ std::uint64_t StateKey(const Pad& pad) {
 // Open addressing over 64-bit keys; the key 0 never occurs because keys are stored + 1.
 class StateSet {
 public:
-    void Clear() {
-        slots_.assign(1u << 16, 0);
+    void Clear(std::size_t slots = 1u << 16) {
+        slots_.assign(slots, 0);
         count_ = 0;
     }
     // True when the key was new.
@@ -139,7 +143,11 @@ public:
         std::size_t left = level_.coins.size();
         while (left > 0) {
             std::vector<std::uint8_t> actions;
-            if (!NextCoin(pad, actions, result.nodes)) break;
+            // A coin is first sought where the hero can land close below it afterwards; a
+            // drop to a lower floor of the level is the last resort.
+            if (!NextCoin(pad, actions, result.nodes, kShortDrop) &&
+                !NextCoin(pad, actions, result.nodes, kAnyDrop))
+                break;
             for (std::uint8_t action : actions) {
                 if (action != 0) result.events.push_back(Apply(pad, action, frame));
                 pad.hero.HandleInput(pad.port);
@@ -223,8 +231,9 @@ private:
     }
 
     // Best-first search from pad to the first frame that takes a coin; the actions found.
-    bool NextCoin(const Pad& start, std::vector<std::uint8_t>& actions, long& nodes) {
+    bool NextCoin(const Pad& start, std::vector<std::uint8_t>& actions, long& nodes, int maxDrop) {
         BuildField();
+        landing_.clear();
         nodes_.clear();
         seen_.Clear();
         using Item = std::pair<long, std::int32_t>;  // priority, node
@@ -242,13 +251,14 @@ private:
                 child.frames += 1;
                 if (action != 0) Apply(child.pad, action, 0);
                 child.pad.hero.HandleInput(child.pad.port);
-                if (!TakenNear(child.pad.hero, true).empty()) {
+                const bool took = !TakenNear(child.pad.hero, true).empty();
+                if (child.pad.hero.y >= kLostY || Doomed(child.pad.hero)) continue;
+                if (took && CanLand(child.pad, maxDrop)) {
                     nodes_.push_back(child);
                     nodes += static_cast<long>(nodes_.size());
                     Trace(static_cast<std::int32_t>(nodes_.size() - 1), actions);
                     return true;
                 }
-                if (child.pad.hero.y >= kLostY) continue;
                 if (!seen_.Insert(StateKey(child.pad))) continue;
                 const long estimate = Estimate(child.pad.hero);
                 if (estimate < 0) continue;
@@ -261,6 +271,79 @@ private:
         }
         nodes += static_cast<long>(nodes_.size());
         return false;
+    }
+
+    // Whether the hero, from pad, can still come to stand on something instead of falling
+    // out of the world: a coin taken on the way to death is no step forward.
+    // The hero may sink maxDrop pixels below where it stands now before it lands.
+    bool CanLand(const Pad& pad, int maxDrop) {
+        constexpr std::size_t kTries = 5000;
+        const std::uint64_t key = StateKey(pad);
+        if (const auto known = landing_.find(key); known != landing_.end()) return known->second;
+        const int lowest = std::min(pad.hero.y + maxDrop, kLostY);
+        const bool lands = LandsLettingGo(pad, lowest) || Lands(pad, kTries, lowest);
+        landing_.emplace(key, lands);
+        return lands;
+    }
+
+    // A falling hero drifts at most one pixel sideways for each pixel it sinks (2 and 2 a
+    // frame): with nothing to stand on in that cone down to the last row, it is lost.
+    bool Doomed(const Player& hero) const {
+        if (hero.jumpTimer != 0 || hero.airborne == 0) return false;
+        for (int r = hero.y / kCellHeight; r < kMapRows; ++r) {
+            const int reach = (r * kCellHeight - hero.y) / kCellWidth + 2;
+            for (int c = hero.x / kCellWidth - reach; c <= hero.x / kCellWidth + reach; ++c) {
+                if (c < 0 || c >= kMapColumns) continue;
+                const std::uint8_t tile = map_[static_cast<std::size_t>(c * kMapRows + r)];
+                if (tile != kEmptyCell && ClassOf(tile) != Passable) return false;
+            }
+        }
+        return true;
+    }
+
+    // Lands when the arrows and Alt are let go, one key a frame, and the hero just falls.
+    bool LandsLettingGo(Pad pad, int lowest) {
+        for (int frame = 0; frame < kMapRows * kCellHeight; ++frame) {
+            if (Standing(pad.hero)) return true;
+            for (int k : {kLeft, kRight, kAlt}) {
+                if (pad.held & (1u << k)) {
+                    Apply(pad, 1 + k, 0);
+                    break;
+                }
+            }
+            pad.hero.HandleInput(pad.port);
+            TakenNear(pad.hero, true);
+            if (pad.hero.y >= lowest) return false;
+        }
+        return false;
+    }
+
+    // Lands by some inputs: a breadth-first search over at most tries states.
+    bool Lands(const Pad& pad, std::size_t tries, int lowest) {
+        StateSet& seen = landingSeen_;
+        seen.Clear(1u << 12);
+        std::vector<Pad> queue{pad};
+        seen.Insert(StateKey(pad));
+        for (std::size_t next = 0; next < queue.size() && queue.size() < tries; ++next) {
+            if (Standing(queue[next].hero)) return true;
+            for (int action = 0; action < kActions; ++action) {
+                Pad child = queue[next];
+                if (action != 0) Apply(child, action, 0);
+                child.hero.HandleInput(child.port);
+                TakenNear(child.hero, true);
+                if (child.hero.y >= lowest || !seen.Insert(StateKey(child))) continue;
+                queue.push_back(child);
+            }
+        }
+        return false;
+    }
+
+    // On the ground: a step down would be blocked.
+    bool Standing(const Player& hero) {
+        Player probe = hero;
+        const bool fell = probe.Move(0, 2);
+        TakenNear(probe, true);
+        return !fell;
     }
 
     void Trace(std::int32_t node, std::vector<std::uint8_t>& actions) const {
@@ -279,6 +362,8 @@ private:
     std::vector<int> field_;
     std::vector<Node> nodes_;
     StateSet seen_;
+    std::unordered_map<std::uint64_t, bool> landing_;  // CanLand's answers, by state
+    StateSet landingSeen_;
 };
 
 }  // namespace

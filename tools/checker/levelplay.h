@@ -57,7 +57,7 @@ struct Step {
 std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, int frames);
 
 struct SearchLimits {
-    long nodesPerCoin = 6'000'000;  // states stored while looking for the next coin
+    long nodesPerCoin = 4'000'000;  // states stored while looking for the next coin
 };
 
 struct SearchResult {

@@ -67,6 +67,8 @@ bool IsBlank(std::string_view line) { return SplitWords(line).empty(); }
 
 std::optional<int> ParseNumber(std::string_view word) {
     if (word.empty() || word.size() > 3) return std::nullopt;
+    for (char c : word)
+        if (c < '0' || c > '9') return std::nullopt;
     int value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     // from_chars takes a minus sign; tile numbers and enemy kinds are never negative.

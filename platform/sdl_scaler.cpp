@@ -47,7 +47,14 @@ Scaler::Scaler(int width, int height, const PictureLayout& layout)
       columns_(taps(vga::kWidth, picture_.w, layout.filter)),
       rows_(taps(vga::kHeight, picture_.h, layout.filter)),
       line_(static_cast<std::size_t>(picture_.w)),
-      next_line_(static_cast<std::size_t>(picture_.w)) {}
+      next_line_(static_cast<std::size_t>(picture_.w)) {
+    const int k = picture_.w / vga::kWidth;
+    repeat_ = k >= 1 && picture_.w == k * vga::kWidth ? k : 0;
+    if (repeat_ != 0)
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            if (columns_[c].weight != 0 || columns_[c].index != static_cast<int>(c) / k)
+                repeat_ = 0;
+}
 
 std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
     std::vector<Tap> out(static_cast<std::size_t>(target));
@@ -73,7 +80,38 @@ std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
     return out;
 }
 
+namespace {
+
+// Each source pixel k times: the common case of integer scaling, with k known to the
+// compiler so that the stores unroll.
+template <int k>
+void repeat_row(const std::uint32_t* source, std::uint32_t* row) {
+    for (int x = 0; x < vga::kWidth; ++x, row += k) {
+        const std::uint32_t v = source[x];
+        for (int r = 0; r < k; ++r) row[r] = v;
+    }
+}
+
+}  // namespace
+
 void Scaler::scale_row(const std::uint32_t* source, std::uint32_t* row) const {
+    switch (repeat_) {
+        case 1:
+            std::memcpy(row, source, vga::kWidth * sizeof(std::uint32_t));
+            return;
+        case 2:
+            return repeat_row<2>(source, row);
+        case 3:
+            return repeat_row<3>(source, row);
+        case 4:
+            return repeat_row<4>(source, row);
+        case 5:
+            return repeat_row<5>(source, row);
+        case 6:
+            return repeat_row<6>(source, row);
+        default:
+            break;
+    }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const Tap& tap = columns_[c];
         row[c] = tap.weight == 0 ? source[tap.index]

@@ -62,6 +62,7 @@ class Scaler {
     int width_, height_;
     PixelRect picture_;
     std::vector<Tap> columns_, rows_;
+    int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
     std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
 };
 

@@ -1,0 +1,253 @@
+// The costs of a frame of play, of presenting it to a window, and of headless play, each
+// with its ratio to a 64000-byte memcpy timed in the same run (counter x_memcpy).
+//
+// Run from build/data (or anywhere: the bench finds ../data beside its own directory):
+//   build/bin/zanto-bench --benchmark_filter='Memcpy|GameFrame|Present|FadeStep|HeadlessPlay'
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "display/font.h"
+#include "display/palette.h"
+#include "display/tilesheet.h"
+#include "display/video.h"
+#include "game/player.h"
+#include "game/startup.h"
+#include "game/world.h"
+#include "platform/keyboard.h"
+#include "platform/keyscript.h"
+#include "platform/machine.h"
+#include "platform/picture.h"
+#include "platform/sdl_scaler.h"
+#include "platform/vga.h"
+
+namespace {
+
+constexpr std::uint8_t kRight = 0x4D, kLeft = 0x4B, kAlt = 0x38, kReleased = 0x80;
+constexpr int kCycleFrames = 400;  // right for half, left for half, jumping now and then
+
+// The fastest of several timed runs of 64000-byte memcpys, in seconds per copy.
+double memcpy_seconds() {
+    static const double seconds = [] {
+        static std::uint8_t from[vga::kMemoryBytes], to[vga::kMemoryBytes];
+        std::memset(from, 7, sizeof from);
+        double best = 1;
+        for (int run = 0; run < 20; ++run) {
+            constexpr int kCopies = 2000;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kCopies; ++i) {
+                std::memcpy(to, from, sizeof to);
+                benchmark::DoNotOptimize(to);
+                benchmark::ClobberMemory();
+            }
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count() / kCopies);
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The time per iteration since start as a multiple of the memcpy.
+void report_ratio(benchmark::State& state, Clock::time_point start) {
+    const std::chrono::duration<double> took = Clock::now() - start;
+    state.counters["x_memcpy"] =
+        took.count() / static_cast<double>(state.iterations()) / memcpy_seconds();
+}
+
+// The scan code pass `frame` of a cycle reads: Right held, then Left, Alt tapped.
+std::uint8_t code_for(int frame) {
+    const int at = frame % kCycleFrames;
+    if (at == 0) return kLeft + kReleased;
+    if (at == kCycleFrames / 2) return kRight + kReleased;
+    if (at % 50 == 20) return kAlt;
+    if (at % 50 == 30) return kAlt + kReleased;
+    return at < kCycleFrames / 2 ? kRight : kLeft;
+}
+
+// The game on the first shipped level, set up as GameSession::Init does but without the
+// title and the intro, which wait for keys.
+class Play {
+  public:
+    Play() {
+        enter_data_directory();
+        LoadTileSheet();
+        LoadFont(14, "zanto.fnt");
+        SetVideoMode(0x13);
+        session_.backBuffer = AllocFrameBuffer();
+        SetDrawTarget(session_.backBuffer);
+        SetGreyRamps();
+        for (int i = 1; i < 256; ++i) {
+            const PaletteEntry& c = paletteTable[i];
+            SetDacEntry(static_cast<std::uint8_t>(i), c.red, c.green, c.blue);
+        }
+        worldMap = map_.data();
+        session_.player = &hero_;
+        std::memcpy(session_.animTimers, animTimerPeriods, sizeof session_.animTimers);
+        game = &session_;
+        restart();
+    }
+
+    GameSession& session() { return session_; }
+
+    void restart() {
+        session_.ReadLevelFile("level00.dat");
+        hero_.lives = 5;
+        session_.UpdateCamera();
+    }
+
+    // Steps 4 to 9 of a pass of the main loop with the scan code given, without the wait;
+    // the screens of a finished or lost level are left out, the level restarts instead.
+    void pass(std::uint8_t code) {
+        if (session_.enemyHead != nullptr) session_.enemyHead->Update();
+        hero_.HandleInput(code);
+        if (hero_.fellOut || hero_.coins == session_.coinTotal) restart();
+        session_.UpdateCamera();
+        session_.ComposeFrame();
+        session_.PresentFrame();
+    }
+
+  private:
+    static void enter_data_directory() {
+        namespace fs = std::filesystem;
+        if (fs::exists("level00.dat")) return;
+        const fs::path data = fs::read_symlink("/proc/self/exe").parent_path() / ".." / "data";
+        fs::current_path(data);
+    }
+
+    GameSession session_;
+    Player hero_;
+    std::vector<std::uint8_t> map_ = std::vector<std::uint8_t>(kMapBytes);
+};
+
+Play& play() {
+    static Play p;
+    return p;
+}
+
+// One pass of the main loop that updates and draws the frame into video memory.
+void BM_GameFrame(benchmark::State& state) {
+    Play& p = play();
+    int frame = 0;
+    memcpy_seconds();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        p.pass(code_for(frame++));
+        benchmark::ClobberMemory();
+    }
+    report_ratio(state, start);
+}
+BENCHMARK(BM_GameFrame);
+
+// Frames of play as video memory and the DAC show them, for the present benchmarks.
+struct Frames {
+    std::vector<std::array<std::uint8_t, vga::kMemoryBytes>> pixels;
+    std::vector<std::array<vga::DacColour, vga::kDacEntries>> dacs;
+};
+
+const Frames& frames() {
+    static const Frames recorded = [] {
+        Frames f;
+        Play& p = play();
+        for (int frame = 0; frame < 64; ++frame) {
+            p.pass(code_for(frame));
+            const auto memory = vga::memory();
+            const auto dac = vga::dac();
+            f.pixels.emplace_back();
+            std::copy(memory.begin(), memory.end(), f.pixels.back().begin());
+            f.dacs.emplace_back();
+            std::copy(dac.begin(), dac.end(), f.dacs.back().begin());
+        }
+        return f;
+    }();
+    return recorded;
+}
+
+// What the window is handed: video memory through the DAC into 320 x 200 ARGB pixels.
+void BM_Present(benchmark::State& state) {
+    const Frames& f = frames();
+    static std::array<std::uint32_t, vga::kMemoryBytes> argb;
+    std::size_t i = 0;
+    memcpy_seconds();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        platform::to_argb(f.pixels[i], f.dacs[i], argb.data(), vga::kWidth);
+        i = (i + 1) % f.pixels.size();
+        benchmark::DoNotOptimize(argb.data());
+        benchmark::ClobberMemory();
+    }
+    report_ratio(state, start);
+}
+BENCHMARK(BM_Present);
+
+// The window's own pixels at scale N: the ARGB frame placed, scaled and bordered, 4:3.
+void BM_PresentScaled(benchmark::State& state) {
+    const Frames& f = frames();
+    const int scale = static_cast<int>(state.range(0));
+    const int width = 320 * scale, height = 240 * scale;
+    host::PictureLayout layout;
+    layout.filter = state.range(1) != 0 ? host::Filter::SharpBilinear : host::Filter::Nearest;
+    host::Scaler scaler(width, height, layout);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    static std::array<std::uint32_t, vga::kMemoryBytes> argb;
+    std::size_t i = 0;
+    memcpy_seconds();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        platform::to_argb(f.pixels[i], f.dacs[i], argb.data(), vga::kWidth);
+        scaler.draw_rows(argb, 0, vga::kHeight, out.data(), width);
+        i = (i + 1) % f.pixels.size();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    report_ratio(state, start);
+}
+BENCHMARK(BM_PresentScaled)->Args({1, 0})->Args({4, 0})->Args({4, 1});
+
+// Headless play: whole passes of the main loop, the retrace wait and the host's duties at
+// each refresh included, with the keys coming from a key script as with --keys.
+void BM_HeadlessPlay(benchmark::State& state) {
+    Play& p = play();
+    auto& machine = host::detail::machine();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        if (machine.next_event >= machine.script.size()) {
+            state.PauseTiming();
+            // The next cycle of keys, from the current refresh on.
+            std::vector<host::KeyEvent> script;
+            for (int k = 0; k < kCycleFrames; ++k) {
+                const std::uint8_t code = code_for(k);
+                if (k > 0 && code == code_for(k - 1)) continue;
+                script.push_back({machine.count + 1 + static_cast<std::uint32_t>(k),
+                                  code < kReleased, code & 0x7F});
+            }
+            machine.script = std::move(script);
+            machine.next_event = 0;
+            state.ResumeTiming();
+        }
+        DisableInterrupts();
+        const std::uint8_t code = ReadScanPort();
+        if (p.session().enemyHead != nullptr) p.session().enemyHead->Update();
+        p.session().player->HandleInput(code);
+        if (p.session().player->fellOut) p.restart();
+        p.session().UpdateCamera();
+        p.session().RenderFrame();
+        EnableInterrupts();
+        FlushTypeAhead();
+    }
+    // Frames per second of play over the 70.086 per second of the game's clock.
+    const std::chrono::duration<double> took = Clock::now() - start;
+    state.counters["x_realtime"] =
+        static_cast<double>(state.iterations()) / took.count() / vga::kRefreshHz;
+}
+BENCHMARK(BM_HeadlessPlay);
+
+}  // namespace

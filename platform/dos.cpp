@@ -159,11 +159,13 @@ Result<File> File::Open(std::string_view name, Access access, Site) {
     if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
     std::string path = detail::dos_path(name);
     int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags);
+    // Without O_NONBLOCK a named pipe would hold the open until some writer came.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK);
     if (fd < 0) return Result<File>::failure(failed_call_error(name));
-    // Linux opens a directory for reading; DOS refuses it.
+    // Linux opens a directory for reading, and pipes and sockets; DOS has none of them.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) ||
+        S_ISSOCK(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return Result<File>::failure(kAccessDenied);
     }

@@ -60,6 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"rename 0", "open 0", "erase 0"}}),
     [](const auto& info) { return names::test_name(info.index, info.param.what); });
 
+TEST(Files, ANamedPipeIsRefusedWithoutWaiting) {
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.dat").c_str(), 0666), 0);
+    auto result = probe::run(dir, {"open", "pipe.dat", "ro", "open", "pipe.dat", "rw"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(probe::reports(result), (Lines{"open 5", "open 5"}));
+}
+
 TEST(Files, TwoNamesDifferingInCaseAreNotGuessedBetween) {
     test::TempDir dir;
     test::write_text(dir / "a.dat", "1");

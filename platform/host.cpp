@@ -285,9 +285,10 @@ int run(const Program& program, int argc, char** argv) {
     for (const ShotRequest& shot : o.shots) m.shots.push_back({shot, false});
     m.params = o.program_args;
 
-    // Refresh 0: its scripted keys come before the program's first step.
-    if (m.frame_limit && *m.frame_limit == 0) detail::end_program(124);
+    // Refresh 0, in the order of every refresh: its scripted keys before the program's first
+    // step, then the frame limit.
     detail::deliver_due_events();
+    if (m.frame_limit && *m.frame_limit == 0) detail::end_program(124);
     program.main();
     dos::Halt(0);
 }

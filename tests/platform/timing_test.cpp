@@ -97,9 +97,13 @@ TEST(FrameLimit, AppliesToKeyWaitsAndDelays) {
 
 TEST(FrameLimit, ZeroEndsBeforeTheProgramRuns) {
     test::TempDir dir;
-    auto result = probe::run(dir, {"--frames", "0", "count"});
+    test::write_text(dir / "keys.txt", "0 down A\n1 up A\n");
+    auto result =
+        probe::run(dir, {"--frames", "0", "--keys", "keys.txt", "--record", "r.txt", "count"});
     EXPECT_EQ(result.exit_code, 124);
     EXPECT_TRUE(probe::reports(result).empty());
+    // The keys of refresh 0 come before the limit, as at every refresh.
+    EXPECT_EQ(test::lines(test::read_text(dir / "r.txt")).back(), "0 down A");
 }
 
 TEST(FrameLimit, DefaultsToAMillionHeadless) {

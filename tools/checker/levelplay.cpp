@@ -50,6 +50,19 @@ struct Pad {
 // Action 0 leaves the keys alone; action 1 + k presses key k, or releases it when held.
 constexpr int kActions = 1 + kKeyCount;
 
+// The inputs searched: one arrow at a time, and Ctrl, once pressed, held for good; walking
+// slowly or with both arrows down reaches no place that running with one cannot.
+bool Useful(const Pad& pad, int action) {
+    if (action == 0) return true;
+    const auto held = [&pad](Key key) { return (pad.held & (1u << key)) != 0; };
+    switch (static_cast<Key>(action - 1)) {
+        case kLeft: return held(kLeft) || !held(kRight);
+        case kRight: return held(kRight) || !held(kLeft);
+        case kCtrl: return !held(kCtrl);
+        default: return true;
+    }
+}
+
 KeyEvent Apply(Pad& pad, int action, int frame) {
     const Key key = static_cast<Key>(action - 1);
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << key);
@@ -245,6 +258,7 @@ private:
             const std::int32_t current = open.top().second;
             open.pop();
             for (int action = 0; action < kActions; ++action) {
+                if (!Useful(nodes_[static_cast<std::size_t>(current)].pad, action)) continue;
                 Node child = nodes_[static_cast<std::size_t>(current)];
                 child.parent = current;
                 child.action = static_cast<std::uint8_t>(action);
@@ -264,8 +278,8 @@ private:
                 if (estimate < 0) continue;
                 nodes_.push_back(child);
                 // Frames count twice because the hero covers 2 pixels a frame at best; the
-                // guide weighs three times as much, which favours progress over short paths.
-                open.push({2L * child.frames + 3L * estimate,
+                // guide weighs six times as much, which favours progress over short paths.
+                open.push({2L * child.frames + 6L * estimate,
                            static_cast<std::int32_t>(nodes_.size() - 1)});
             }
         }
@@ -327,6 +341,7 @@ private:
         for (std::size_t next = 0; next < queue.size() && queue.size() < tries; ++next) {
             if (Standing(queue[next].hero)) return true;
             for (int action = 0; action < kActions; ++action) {
+                if (!Useful(queue[next], action)) continue;
                 Pad child = queue[next];
                 if (action != 0) Apply(child, action, 0);
                 child.hero.HandleInput(child.port);

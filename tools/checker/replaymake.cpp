@@ -135,6 +135,12 @@ const TraceLine* LineAt(const std::vector<TraceLine>& trace, long retrace) {
     return nullptr;
 }
 
+const TraceLine* FirstLineOf(const std::vector<TraceLine>& trace, int level) {
+    for (const TraceLine& t : trace)
+        if (t.level == level) return &t;
+    return nullptr;
+}
+
 // Every frame of level n but the last, as the game traced it, against levelcheck's path.
 void CheckLevel(int n, const std::vector<TraceLine>& trace, long base, const std::vector<Step>& path) {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -177,10 +183,11 @@ void MakeReplay(const fs::path& zanto, const fs::path& data, const fs::path& che
         }
         run = PlayGame(zanto, dir, script, end + kIntroFrames);
         CheckLevel(n, run.trace, base, path);
-        // A level change happens within the frame of the last coin; the line it writes is the
-        // first of the next level, and the next frame reads the port at its retrace.
-        const TraceLine* next = LineAt(run.trace, end);
-        if (next == nullptr || next->level != n + 1)
+        // The frame of the last coin loads the next level, intro and fades included; the line
+        // it writes after them is the next level's first, and the next frame reads the port
+        // at its retrace.
+        const TraceLine* next = FirstLineOf(run.trace, n + 1);
+        if (next == nullptr || next->retrace < end)
             Fail(LevelName(n) + ": the level does not end with its last coin");
         base = next->retrace;
         std::printf("%s done, %s starts at retrace %ld\n", LevelName(n).c_str(),

@@ -1,0 +1,90 @@
+// The level player and the search on hand-made maps, and the key scripts they write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "levelplay.h"
+
+namespace {
+
+using levelplay::KeyEvent;
+using levelplay::Level;
+
+// A floor of grass on row 98 across the world, the hero standing on it in column 2.
+Level Floor() {
+    Level level;
+    level.map.assign(10000, 255);
+    for (int c = 0; c < 100; ++c) level.map[static_cast<std::size_t>(c * 100 + 98)] = 25;
+    level.startX = 40;
+    level.startY = 97 * 14;
+    return level;
+}
+
+void AddCoin(Level& level, int column, int row) {
+    level.map[static_cast<std::size_t>(column * 100 + row)] = 29;
+    level.coins.push_back({column, row});
+    ++level.coinTotal;
+}
+
+TEST(LevelPlay, PlaysTheEventsWithTheGamesHero) {
+    Level level = Floor();
+    AddCoin(level, 4, 97);
+    // Right from the first frame: one pixel a frame; Ctrl from frame 10: two.
+    const auto steps = levelplay::Play(level, {{0, true, levelplay::kRight}, {10, true, levelplay::kCtrl}}, 20);
+    ASSERT_EQ(steps.size(), 20u);
+    EXPECT_EQ(steps[0].x, 41);
+    EXPECT_EQ(steps[9].x, 50);
+    EXPECT_EQ(steps[19].x, 70);
+    EXPECT_EQ(steps[19].y, 97 * 14);
+    // The coin's cell starts at x 80; the box (x + 2 .. x + 17) reaches it at x 63.
+    EXPECT_EQ(steps[15].coins, 0);  // x 62
+    EXPECT_EQ(steps[16].coins, 1);  // x 64
+}
+
+TEST(LevelPlay, AnAltHeldFromTheFirstFrameJumpsSeventyPixels) {
+    const auto steps = levelplay::Play(Floor(), {{0, true, levelplay::kAlt}}, 36);
+    EXPECT_EQ(steps[34].y, 97 * 14 - 70);
+    EXPECT_EQ(steps[35].y, 97 * 14 - 68);
+}
+
+TEST(LevelPlay, SearchTakesEveryCoinAndItsInputsReplay) {
+    Level level = Floor();
+    AddCoin(level, 10, 97);
+    AddCoin(level, 6, 94);  // three rows up: only a jump reaches it
+    const auto result = levelplay::Search(level);
+    ASSERT_TRUE(result.complete);
+    EXPECT_TRUE(result.missed.empty());
+    const auto steps = levelplay::Play(level, result.events, result.frames);
+    EXPECT_EQ(steps.back().coins, 2);
+    EXPECT_EQ(steps[steps.size() - 2].coins, 1);
+}
+
+TEST(LevelPlay, SearchReportsTheCoinsOutOfReach) {
+    Level level = Floor();
+    AddCoin(level, 10, 97);
+    AddCoin(level, 50, 40);  // far above anything to stand on
+    levelplay::SearchLimits limits;
+    limits.nodesPerCoin = 200000;
+    const auto result = levelplay::Search(level, limits);
+    EXPECT_FALSE(result.complete);
+    ASSERT_EQ(result.missed.size(), 1u);
+    EXPECT_EQ(result.missed[0].column, 50);
+    EXPECT_EQ(result.missed[0].row, 40);
+}
+
+TEST(LevelPlay, ScriptReleasesTheHeldKeysOneAFrameAfterTheLastFrame) {
+    const std::vector<KeyEvent> events = {
+        {0, true, levelplay::kRight}, {3, true, levelplay::kAlt}, {5, false, levelplay::kAlt},
+        {6, true, levelplay::kCtrl}};
+    EXPECT_EQ(levelplay::FormatScript(events, 9, {"a level", "second line"}),
+              "# a level\n# second line\n"
+              "0 down Right\n3 down Alt\n5 up Alt\n6 down Ctrl\n"
+              "9 up Right\n10 up Ctrl\n");
+}
+
+TEST(LevelPlay, NothingHeldNothingReleased) {
+    EXPECT_TRUE(levelplay::ReleaseAll({{0, true, levelplay::kLeft}, {2, false, levelplay::kLeft}}, 4).empty());
+}
+
+}  // namespace

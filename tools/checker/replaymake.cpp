@@ -5,13 +5,14 @@
 // falls in the game's retrace count is read from the trace of a run through the levels
 // before it. Every frame of the replayed levels is checked against the hero's path that
 // levelcheck wrote.
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -34,10 +35,28 @@ constexpr int kIntroFrames = 2000;
 // The ending scrolls for 802 refreshes after its fade-in, then waits a second for a key.
 constexpr int kEndingFrames = 1500;
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "replaymake: %s\n", message.c_str());
-    std::exit(1);
-}
+[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
+
+// The copy of the data directory that the runs play in, removed however replaymake ends.
+class WorkDir {
+public:
+    explicit WorkDir(const fs::path& data)
+        : path_(fs::temp_directory_path() / ("replaymake-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
+    }
+    ~WorkDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 struct Event {
     long when;
@@ -64,11 +83,10 @@ std::string ReadText(const fs::path& path) {
 std::string LevelName(int n) { return "level0" + std::to_string(n); }
 
 // A level's events: "FRAME down|up KEY" lines, '#' comments.
-std::vector<Event> ReadLevelScript(const fs::path& path, int& lastFrame) {
+std::vector<Event> ReadLevelScript(const fs::path& path) {
     std::istringstream in(ReadText(path));
     std::vector<Event> events;
     std::string line;
-    lastFrame = -1;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
@@ -120,12 +138,29 @@ Run PlayGame(const fs::path& zanto, const fs::path& dir, const std::vector<Event
         std::ofstream keys(dir / "run.keys", std::ios::binary | std::ios::trunc);
         keys << ScriptText(events);
     }
-    std::string command = "cd '" + dir.string() + "' && '" + zanto.string() +
-                          "' --headless -S --keys run.keys --trace run.trace";
-    if (frames) command += " --frames " + std::to_string(*frames);
-    command += " >run.out 2>run.err";
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status)) Fail("cannot run " + zanto.string());
+    std::vector<std::string> args = {zanto.string(), "--headless", "-S", "--keys", "run.keys",
+                                     "--trace", "run.trace"};
+    if (frames) {
+        args.push_back("--frames");
+        args.push_back(std::to_string(*frames));
+    }
+    const pid_t child = fork();
+    if (child < 0) Fail("cannot start " + zanto.string());
+    if (child == 0) {
+        // The game runs in the copy of the data directory, its output in files there.
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int out = open((dir / "run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open((dir / "run.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(dir.c_str()) != 0 || out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        Fail("cannot run " + zanto.string());
     return {WEXITSTATUS(status), ReadTrace(dir / "run.trace"), ReadText(dir / "run.err")};
 }
 
@@ -153,10 +188,8 @@ void CheckLevel(int n, const std::vector<TraceLine>& trace, long base, const std
 
 void MakeReplay(const fs::path& zanto, const fs::path& data, const fs::path& checks,
                 const fs::path& output) {
-    const fs::path dir = fs::temp_directory_path() / ("replaymake-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(data))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+    const WorkDir work(data);
+    const fs::path& dir = work.path();
 
     std::vector<Event> script;
     Run run = PlayGame(zanto, dir, script, kIntroFrames);
@@ -166,8 +199,7 @@ void MakeReplay(const fs::path& zanto, const fs::path& data, const fs::path& che
     long base = run.trace.front().retrace - 1;
     std::vector<std::string> summary;
     for (int n = 0; n < kLevels; ++n) {
-        int lastFrame = 0;
-        const auto events = ReadLevelScript(checks / (LevelName(n) + ".keys"), lastFrame);
+        const auto events = ReadLevelScript(checks / (LevelName(n) + ".keys"));
         const auto path = ReadPath(checks / (LevelName(n) + ".path"));
         if (path.empty()) Fail(LevelName(n) + ": empty path");
         for (const Event& e : events) script.push_back({base + e.when, e.text});
@@ -196,7 +228,6 @@ void MakeReplay(const fs::path& zanto, const fs::path& data, const fs::path& che
     if (run.exitCode != 0 || run.err.find("Zanto v3.50") == std::string::npos)
         Fail("the game does not end with its banner and exit code 0 (exit code " +
              std::to_string(run.exitCode) + ")");
-    fs::remove_all(dir);
 
     std::string text =
         "# The whole game from the first level to the ending, for zanto -S in build/data,\n"
@@ -223,7 +254,12 @@ int main(int argc, char** argv) {
         std::fputs(kUsage.data(), stderr);
         return 2;
     }
-    MakeReplay(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]),
-               fs::absolute(argv[4]));
+    try {
+        MakeReplay(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]),
+                   fs::absolute(argv[4]));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "replaymake: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -13,15 +13,21 @@ std::array<std::array<std::uint8_t, 3>, vga::kDacEntries> dac_palette(
     return palette;
 }
 
-void to_argb(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
-             std::span<const vga::DacColour, vga::kDacEntries> dac, std::uint32_t* out,
-             int pitch_px) {
+std::array<std::uint32_t, vga::kDacEntries> argb_palette(
+    std::span<const vga::DacColour, vga::kDacEntries> dac) {
     std::array<std::uint32_t, vga::kDacEntries> argb;
     for (std::size_t i = 0; i < argb.size(); ++i) {
         argb[i] = 0xFF000000u | static_cast<std::uint32_t>(expand_component(dac[i].red)) << 16 |
                   static_cast<std::uint32_t>(expand_component(dac[i].green)) << 8 |
                   expand_component(dac[i].blue);
     }
+    return argb;
+}
+
+void to_argb(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
+             std::span<const vga::DacColour, vga::kDacEntries> dac, std::uint32_t* out,
+             int pitch_px) {
+    const std::array<std::uint32_t, vga::kDacEntries> argb = argb_palette(dac);
     for (int y = 0; y < vga::kHeight; ++y) {
         const std::uint8_t* source = pixels.data() + y * vga::kWidth;
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;

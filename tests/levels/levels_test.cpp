@@ -152,6 +152,61 @@ TEST_P(BuiltLevel, IsWhatTheEditorWritesBackAfterLoadingIt) {
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltLevel, testing::Range(0, 10),
                          [](const testing::TestParamInfo<int>& info) { return "level0" + std::to_string(info.param); });
 
+// The widest stretch of columns with nothing to stand on near the bottom of the world
+// (rows 88..99): the longest jump over the abyss that a level asks for.
+int WidestGap(const LevelFile& level) {
+    std::array<bool, 100> ground{};
+    for (const Record& r : level.tiles)
+        if (r.y / 14 >= 88 && Blocks(r.value)) ground[static_cast<std::size_t>(r.x / 20)] = true;
+    int widest = 0, run = 0;
+    for (bool g : ground) {
+        run = g ? 0 : run + 1;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
+TEST(BuiltLevels, GapsWidenFromAGentleStartToRunningJumps) {
+    EXPECT_LE(WidestGap(Decode(0)), 2);
+    for (int n = 1; n < 10; ++n) EXPECT_GE(WidestGap(Decode(n)), WidestGap(Decode(n - 1))) << LevelName(n);
+    EXPECT_GE(WidestGap(Decode(9)), 5);
+}
+
+TEST(BuiltLevels, EnemiesStayInTheWorld) {
+    // Each level is shown for 3000 frames, F10 moving on to the next, with nobody at the keys.
+    const test::TempDir dir;
+    for (const char* name : {"zanto.dat", "zanto.fnt"}) dir.copy_data(name);
+    for (int n = 0; n < 10; ++n) dir.copy_data(LevelName(n));
+    std::string keys;
+    for (int n = 1; n < 10; ++n)
+        keys += std::to_string(3300 * n) + " down F10\n" + std::to_string(3300 * n + 1) + " up F10\n";
+    test::write_text(dir / "skip.keys", keys);
+    test::RunOptions options;
+    options.cwd = dir.path();
+    const auto result = test::run(test::program("zanto"),
+                                  {"--headless", "-S", "-FEXNUPA4", "--keys", "skip.keys", "--trace",
+                                   "trace.txt", "--frames", "33000"},
+                                  options);
+    EXPECT_EQ(result.exit_code, 124) << result.err;
+    std::set<int> levels;
+    for (const std::string& line : test::lines(test::read_text(dir / "trace.txt"))) {
+        int level = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "retrace=%*d level=%d", &level), 1) << line;
+        levels.insert(level);
+        const auto at = line.find("enemies=");
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream enemies(line.substr(at + 8));
+        std::string enemy;
+        while (std::getline(enemies, enemy, ';')) {
+            int x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(enemy.c_str(), "%d,%d", &x, &y), 2) << line;
+            // Walkers keep to the map; the fish wait at 1416, just below it.
+            EXPECT_TRUE(x >= 0 && x <= 1980 && y >= 0 && y <= 1416) << LevelName(level) << ": " << enemy;
+        }
+    }
+    EXPECT_EQ(levels.size(), 10u);
+}
+
 TEST(BuiltLevels, LaterLevelsHoldMoreCoins) {
     for (int n = 1; n < 10; ++n) EXPECT_GT(Coins(Decode(n)), Coins(Decode(n - 1))) << LevelName(n);
 }

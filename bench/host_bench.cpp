@@ -171,25 +171,10 @@ const Frames& frames() {
     return recorded;
 }
 
-// What the window is handed: video memory through the DAC into 320 x 200 ARGB pixels.
+// What the host hands the window for a frame of play: video memory through the DAC into
+// the window's pixels at scale N (320 N x 240 N, 4:3), nearest-neighbour or sharp-bilinear,
+// drawn whole as after a change of the palette or a scroll.
 void BM_Present(benchmark::State& state) {
-    const Frames& f = frames();
-    static std::array<std::uint32_t, vga::kMemoryBytes> argb;
-    std::size_t i = 0;
-    memcpy_seconds();
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        platform::to_argb(f.pixels[i], f.dacs[i], argb.data(), vga::kWidth);
-        i = (i + 1) % f.pixels.size();
-        benchmark::DoNotOptimize(argb.data());
-        benchmark::ClobberMemory();
-    }
-    report_ratio(state, start);
-}
-BENCHMARK(BM_Present);
-
-// The window's own pixels at scale N: the ARGB frame placed, scaled and bordered, 4:3.
-void BM_PresentScaled(benchmark::State& state) {
     const Frames& f = frames();
     const int scale = static_cast<int>(state.range(0));
     const int width = 320 * scale, height = 240 * scale;
@@ -197,20 +182,19 @@ void BM_PresentScaled(benchmark::State& state) {
     layout.filter = state.range(1) != 0 ? host::Filter::SharpBilinear : host::Filter::Nearest;
     host::Scaler scaler(width, height, layout);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-    static std::array<std::uint32_t, vga::kMemoryBytes> argb;
     std::size_t i = 0;
     memcpy_seconds();
     const auto start = Clock::now();
     for (auto _ : state) {
-        platform::to_argb(f.pixels[i], f.dacs[i], argb.data(), vga::kWidth);
-        scaler.draw_rows(argb, 0, vga::kHeight, out.data(), width);
+        scaler.draw_rows(f.pixels[i], platform::argb_palette(f.dacs[i]), 0, vga::kHeight,
+                         out.data(), width);
         i = (i + 1) % f.pixels.size();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     report_ratio(state, start);
 }
-BENCHMARK(BM_PresentScaled)->Args({1, 0})->Args({4, 0})->Args({4, 1});
+BENCHMARK(BM_Present)->ArgNames({"scale", "sharp"})->Args({1, 0})->Args({2, 0})->Args({4, 0})->Args({4, 1});
 
 // Headless play: whole passes of the main loop, the retrace wait and the host's duties at
 // each refresh included, with the keys coming from a key script as with --keys.

@@ -1,9 +1,9 @@
 // The SDL2 backend: the window, the real keyboard, game controllers and the real clock.
 //
-// The picture: video memory (320 x 200 palette indices) goes through the DAC (6-bit
-// components, shown as (c << 2) | (c >> 4)) into 320 x 200 ARGB pixels, which the Scaler
-// (sdl_scaler.h) places and scales into the window's own pixels: 4:3 aspect correction and
-// integer scaling with black borders by default, nearest-neighbour or sharp-bilinear. Only
+// The picture: the Scaler (sdl_scaler.h) turns video memory (320 x 200 palette indices)
+// through the DAC (6-bit components, shown as (c << 2) | (c >> 4)) straight into the
+// window's own pixels: 4:3 aspect correction and integer scaling with black borders by
+// default, nearest-neighbour or sharp-bilinear. Only
 // the rows that changed since the last frame are drawn again, and a frame that changed
 // nothing costs a comparison. With vsync off (the default) the window is SDL's window
 // surface without a renderer, which X11 shows through shared memory: no GPU and no OpenGL
@@ -206,7 +206,7 @@ class SdlBackend final : public Backend {
             std::copy(pixels.begin(), pixels.end(), shown_pixels_.begin());
             std::copy(dac.begin(), dac.end(), shown_dac_.begin());
             have_frame_ = true;
-            platform::to_argb(pixels, dac, argb_.data(), vga::kWidth);
+            palette_ = platform::argb_palette(dac);
             dirty_first_ = std::min(dirty_first_, first);
             dirty_last_ = std::max(dirty_last_, last);
         }
@@ -374,10 +374,11 @@ class SdlBackend final : public Backend {
     SDL_Rect draw(std::uint32_t* out, int pitch_px) {
         SDL_Rect rect{0, 0, output_w_, 0};
         if (redraw_all_) {
-            scaler_->draw_all(argb_, out, pitch_px);
+            scaler_->draw_all(shown_pixels_, palette_, out, pitch_px);
             rect.h = output_h_;
         } else {
-            auto [begin, end] = scaler_->draw_rows(argb_, dirty_first_, dirty_last_, out, pitch_px);
+            auto [begin, end] =
+                scaler_->draw_rows(shown_pixels_, palette_, dirty_first_, dirty_last_, out, pitch_px);
             rect.y = begin;
             rect.h = end - begin;
         }
@@ -491,7 +492,7 @@ class SdlBackend final : public Backend {
     bool have_frame_ = false;
     std::array<std::uint8_t, vga::kMemoryBytes> shown_pixels_{};
     std::array<vga::DacColour, vga::kDacEntries> shown_dac_{};
-    std::array<std::uint32_t, vga::kMemoryBytes> argb_{};
+    ArgbPalette palette_{};
     int dirty_first_ = vga::kHeight, dirty_last_ = 0;
     bool redraw_all_ = true;
     std::int64_t shown_tick_ = -1;

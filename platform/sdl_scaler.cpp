@@ -84,43 +84,48 @@ namespace {
 
 // Each source pixel k times: the common case of integer scaling, with k known to the
 // compiler so that the stores unroll.
+// Eight indices are read at a time, which leaves the loads to the palette.
 template <int k>
-void repeat_row(const std::uint32_t* source, std::uint32_t* row) {
-    for (int x = 0; x < vga::kWidth; ++x, row += k) {
-        const std::uint32_t v = source[x];
-        for (int r = 0; r < k; ++r) row[r] = v;
+void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
+    for (int x = 0; x < vga::kWidth; x += 8, source += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, source, sizeof eight);
+        for (int i = 0; i < 8; ++i, row += k, eight >>= 8) {
+            const std::uint32_t v = palette[eight & 0xFF];
+            for (int r = 0; r < k; ++r) row[r] = v;
+        }
     }
 }
 
 }  // namespace
 
-void Scaler::scale_row(const std::uint32_t* source, std::uint32_t* row) const {
+void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
+                       std::uint32_t* row) const {
     switch (repeat_) {
         case 1:
-            std::memcpy(row, source, vga::kWidth * sizeof(std::uint32_t));
-            return;
+            return repeat_row<1>(source, palette, row);
         case 2:
-            return repeat_row<2>(source, row);
+            return repeat_row<2>(source, palette, row);
         case 3:
-            return repeat_row<3>(source, row);
+            return repeat_row<3>(source, palette, row);
         case 4:
-            return repeat_row<4>(source, row);
+            return repeat_row<4>(source, palette, row);
         case 5:
-            return repeat_row<5>(source, row);
+            return repeat_row<5>(source, palette, row);
         case 6:
-            return repeat_row<6>(source, row);
+            return repeat_row<6>(source, palette, row);
         default:
             break;
     }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const Tap& tap = columns_[c];
-        row[c] = tap.weight == 0 ? source[tap.index]
-                                 : blend(source[tap.index], source[tap.index + 1], tap.weight);
+        const std::uint32_t a = palette[source[tap.index]];
+        row[c] = tap.weight == 0 ? a : blend(a, palette[source[tap.index + 1]], tap.weight);
     }
 }
 
-void Scaler::draw_all(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
-                      std::uint32_t* out, int pitch_px) {
+void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out,
+                      int pitch_px) {
     for (int y = 0; y < height_; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
         if (y < picture_.y || y >= picture_.y + picture_.h) {
@@ -130,11 +135,11 @@ void Scaler::draw_all(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
             std::fill(row + picture_.x + picture_.w, row + width_, kBlack);
         }
     }
-    draw_rows(frame, 0, vga::kHeight, out, pitch_px);
+    draw_rows(frame, palette, 0, vga::kHeight, out, pitch_px);
 }
 
-std::pair<int, int> Scaler::draw_rows(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
-                                      int first, int last, std::uint32_t* out, int pitch_px) {
+std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, int first,
+                                      int last, std::uint32_t* out, int pitch_px) {
     int begin = -1, end = -1;
     const Tap* copied = nullptr;  // the tap of the row above, when it was written just now
     for (std::size_t j = 0; j < rows_.size(); ++j) {
@@ -146,15 +151,15 @@ std::pair<int, int> Scaler::draw_rows(std::span<const std::uint32_t, vga::kMemor
         }
         const int y = picture_.y + static_cast<int>(j);
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px + picture_.x;
-        const std::uint32_t* source = frame.data() + tap.index * vga::kWidth;
+        const std::uint8_t* source = frame.data() + tap.index * vga::kWidth;
         if (copied != nullptr && copied->index == tap.index && copied->weight == tap.weight &&
             tap.weight == 0) {
             std::memcpy(row, row - pitch_px, line_.size() * sizeof(std::uint32_t));
         } else if (tap.weight == 0) {
-            scale_row(source, row);
+            scale_row(source, palette, row);
         } else {
-            scale_row(source, line_.data());
-            scale_row(source + vga::kWidth, next_line_.data());
+            scale_row(source, palette, line_.data());
+            scale_row(source + vga::kWidth, palette, next_line_.data());
             for (std::size_t c = 0; c < line_.size(); ++c)
                 row[c] = blend(line_[c], next_line_[c], tap.weight);
         }

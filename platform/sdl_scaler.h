@@ -1,5 +1,6 @@
-// The window's picture without SDL: where the 320 x 200 screen sits in the window, and its
-// ARGB pixels scaled into the window's pixels, nearest-neighbour or sharp-bilinear.
+// The window's picture without SDL: where the 320 x 200 screen sits in the window, and
+// video memory turned through the palette into the window's pixels, scaled nearest-
+// neighbour or sharp-bilinear, in one pass.
 //
 // The VGA's 320 x 200 mode filled a 4:3 monitor, so each pixel was 1.2 times as tall as
 // wide; with aspect correction the picture is 320 x 240 in shape. Integer scaling keeps
@@ -10,8 +11,10 @@
 // nearest-neighbour and then down to the window's size with bilinear filtering.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/vga.h"
@@ -34,7 +37,11 @@ struct PixelRect {
 // The picture's rectangle, centred in an output of width x height pixels.
 PixelRect place_picture(int width, int height, const PictureLayout& layout);
 
-// Scales 320 x 200 ARGB frames into an output of a fixed size; one per window size.
+using Frame = std::span<const std::uint8_t, vga::kMemoryBytes>;    // video memory
+using ArgbPalette = std::array<std::uint32_t, vga::kDacEntries>;  // the DAC, 0xAARRGGBB
+
+// Draws 320 x 200 frames into an output of a fixed size; one per window size. out points
+// at the output's first pixel, rows pitch_px pixels apart.
 class Scaler {
   public:
     Scaler(int width, int height, const PictureLayout& layout);
@@ -42,13 +49,12 @@ class Scaler {
     const PixelRect& picture() const { return picture_; }
 
     // Writes the whole output: black borders and the picture.
-    void draw_all(std::span<const std::uint32_t, vga::kMemoryBytes> frame, std::uint32_t* out,
-                  int pitch_px);
+    void draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px);
 
     // Redraws what source rows first..last-1 show; returns the output rows written, as
     // {first, end}. Borders are left as they are.
-    std::pair<int, int> draw_rows(std::span<const std::uint32_t, vga::kMemoryBytes> frame,
-                                  int first, int last, std::uint32_t* out, int pitch_px);
+    std::pair<int, int> draw_rows(Frame frame, const ArgbPalette& palette, int first, int last,
+                                  std::uint32_t* out, int pitch_px);
 
   private:
     // An output column or row: source index i and the weight (0..256) of i + 1 beside it.
@@ -57,7 +63,8 @@ class Scaler {
         int weight = 0;
     };
     static std::vector<Tap> taps(int source, int target, Filter filter);
-    void scale_row(const std::uint32_t* source, std::uint32_t* row) const;
+    void scale_row(const std::uint8_t* source, const ArgbPalette& palette,
+                   std::uint32_t* row) const;
 
     int width_, height_;
     PixelRect picture_;

@@ -50,16 +50,6 @@ TEST(PlacePicture, FitsTheShapeCentredWithBorders) {
     }
 }
 
-// A frame whose pixel (x, y) has colour index-like value x + 1000 * y.
-std::array<std::uint32_t, vga::kMemoryBytes> numbered_frame() {
-    std::array<std::uint32_t, vga::kMemoryBytes> frame{};
-    for (int y = 0; y < vga::kHeight; ++y)
-        for (int x = 0; x < vga::kWidth; ++x)
-            frame[static_cast<std::size_t>(y * vga::kWidth + x)] =
-                0xFF000000u | static_cast<std::uint32_t>(x + 1000 * y);
-    return frame;
-}
-
 struct Output {
     int width, height;
     std::vector<std::uint32_t> pixels;
@@ -69,107 +59,173 @@ struct Output {
     std::uint32_t* data() { return pixels.data(); }
 };
 
-int source_x(std::uint32_t pixel) { return static_cast<int>(pixel & 0xFFFFFF) % 1000; }
-int source_y(std::uint32_t pixel) { return static_cast<int>(pixel & 0xFFFFFF) / 1000; }
+using Frame = std::array<std::uint8_t, vga::kMemoryBytes>;
+
+// Palette entry i is colour i + 1, so that no entry is the borders' black.
+host::ArgbPalette counting_palette() {
+    host::ArgbPalette palette;
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+    return palette;
+}
+
+// Which source pixel each output pixel shows, as x + 1000 * y (-1 on the borders): the
+// frame is drawn three times, with each byte of that number as the palette index.
+std::vector<int> sources(int width, int height, const PictureLayout& l) {
+    std::vector<int> shown(static_cast<std::size_t>(width) * height, 0);
+    for (int byte = 0; byte < 3; ++byte) {
+        Frame frame;
+        for (int y = 0; y < vga::kHeight; ++y)
+            for (int x = 0; x < vga::kWidth; ++x)
+                frame[static_cast<std::size_t>(y * 320 + x)] =
+                    static_cast<std::uint8_t>((x + 1000 * y) >> (8 * byte));
+        Output out(width, height);
+        Scaler(width, height, l).draw_all(frame, counting_palette(), out.data(), width);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const int value = static_cast<int>(out.pixels[i] & 0xFFFFFF) - 1;
+            shown[i] = value < 0 ? -1 : shown[i] | value << (8 * byte);
+        }
+    }
+    return shown;
+}
 
 TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
-    const auto frame = numbered_frame();
-    Output out(1920, 1080);
-    Scaler scaler(out.width, out.height, layout(true, true));
-    scaler.draw_all(frame, out.data(), out.width);
+    const int w = 1920, h = 1080;
+    const auto shown = sources(w, h, layout(true, true));
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
+    EXPECT_EQ(at(0, 0), -1);
+    EXPECT_EQ(at(319, 500), -1);   // left border
+    EXPECT_EQ(at(1600, 500), -1);  // right border
+    EXPECT_EQ(at(1000, 59), -1);   // top border
+    EXPECT_EQ(at(1000, 1020), -1); // bottom border
+    EXPECT_EQ(at(320, 60), 0);
+    EXPECT_EQ(at(323, 60), 0);
+    EXPECT_EQ(at(324, 60), 1);
+    EXPECT_EQ(at(327, 64), 1);
+    EXPECT_EQ(at(1599, 1019), 319 + 1000 * 199);
+
+    // The borders are black, the picture its palette's colours.
+    Frame frame{};
+    Output out(w, h);
+    Scaler(w, h, layout(true, true)).draw_all(frame, counting_palette(), out.data(), w);
     EXPECT_EQ(out.at(0, 0), kBlack);
-    EXPECT_EQ(out.at(319, 500), kBlack);    // left border
-    EXPECT_EQ(out.at(1600, 500), kBlack);   // right border
-    EXPECT_EQ(out.at(1000, 59), kBlack);    // top border
-    EXPECT_EQ(out.at(1000, 1020), kBlack);  // bottom border
-    EXPECT_EQ(out.at(320, 60), frame[0]);
-    EXPECT_EQ(out.at(323, 60), frame[0]);
-    EXPECT_EQ(out.at(324, 60), frame[1]);
-    EXPECT_EQ(out.at(1599, 1019), frame[vga::kMemoryBytes - 1]);
+    EXPECT_EQ(out.at(320, 60), 0xFF000001u);
 }
 
 TEST(Scaler, AspectShowsEveryLineOneOrTwoTimesTallerInOrder) {
-    const auto frame = numbered_frame();
     for (int scale : {1, 2, 3, 5}) {
-        Output out(320 * scale, 240 * scale);
-        Scaler scaler(out.width, out.height, layout(true, true));
-        scaler.draw_all(frame, out.data(), out.width);
-        std::vector<int> shown(vga::kHeight, 0);
+        const int w = 320 * scale, h = 240 * scale;
+        const auto shown = sources(w, h, layout(true, true));
+        std::vector<int> rows(vga::kHeight, 0);
         int previous = -1;
-        for (int y = 0; y < out.height; ++y) {
-            const int line = source_y(out.at(0, y));
+        for (int y = 0; y < h; ++y) {
+            const int line = shown[static_cast<std::size_t>(y) * w] / 1000;
             EXPECT_GE(line, previous) << "scale " << scale << " row " << y;
             previous = line;
-            ++shown[static_cast<std::size_t>(line)];
+            ++rows[static_cast<std::size_t>(line)];
         }
         for (int line = 0; line < vga::kHeight; ++line) {
-            EXPECT_GE(shown[static_cast<std::size_t>(line)], scale) << scale << " " << line;
-            EXPECT_LE(shown[static_cast<std::size_t>(line)], 2 * scale) << scale << " " << line;
+            EXPECT_GE(rows[static_cast<std::size_t>(line)], scale) << scale << " " << line;
+            EXPECT_LE(rows[static_cast<std::size_t>(line)], 2 * scale) << scale << " " << line;
         }
     }
 }
 
-TEST(Scaler, NearestAtOtherSizesTakesWholeSourcePixels) {
-    const auto frame = numbered_frame();
-    Output out(1000, 700);
-    Scaler scaler(out.width, out.height, layout(true, false));
-    scaler.draw_all(frame, out.data(), out.width);
-    const PixelRect& p = scaler.picture();
+TEST(Scaler, NearestAtOtherSizesTakesWholeSourcePixelsInOrder) {
+    const int w = 1000, h = 700;
+    const auto shown = sources(w, h, layout(true, false));
+    const PixelRect p = host::place_picture(w, h, layout(true, false));
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
     for (int y = p.y; y < p.y + p.h; y += 7) {
-        for (int x = p.x; x < p.x + p.w; ++x) {
-            const std::uint32_t pixel = out.at(x, y);
-            ASSERT_EQ(pixel, frame[static_cast<std::size_t>(source_y(pixel) * 320 + source_x(pixel))]);
+        for (int x = p.x + 1; x < p.x + p.w; ++x) {
+            const int step = at(x, y) % 1000 - at(x - 1, y) % 1000;
+            ASSERT_TRUE(step == 0 || step == 1) << x << "," << y;
         }
     }
-    EXPECT_EQ(source_x(out.at(p.x, p.y)), 0);
-    EXPECT_EQ(source_x(out.at(p.x + p.w - 1, p.y)), 319);
-    EXPECT_EQ(source_y(out.at(p.x, p.y + p.h - 1)), 199);
+    EXPECT_EQ(at(p.x, p.y), 0);
+    EXPECT_EQ(at(p.x + p.w - 1, p.y), 319);
+    EXPECT_EQ(at(p.x, p.y + p.h - 1), 199000);
+    EXPECT_EQ(at(p.x - 1, p.y), -1);
+}
+
+// A frame of varied indices, each row a little different.
+Frame varied_frame() {
+    Frame frame;
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    return frame;
 }
 
 TEST(Scaler, SharpBilinearAtAWholeMultipleIsNearest) {
-    const auto frame = numbered_frame();
+    const Frame frame = varied_frame();
     Output nearest(640, 400), sharp(640, 400);
-    Scaler(640, 400, layout(false, true)).draw_all(frame, nearest.data(), 640);
-    Scaler(640, 400, layout(false, true, Filter::SharpBilinear)).draw_all(frame, sharp.data(), 640);
+    Scaler(640, 400, layout(false, true)).draw_all(frame, counting_palette(), nearest.data(), 640);
+    Scaler(640, 400, layout(false, true, Filter::SharpBilinear))
+        .draw_all(frame, counting_palette(), sharp.data(), 640);
     EXPECT_EQ(nearest.pixels, sharp.pixels);
 }
 
 TEST(Scaler, SharpBilinearBlendsOnlyTheSeams) {
     // Left half red, right half blue: at 1000 pixels across only the columns at the cut
     // between the halves mix the two, keeping the alpha and the sum of the channels.
-    std::array<std::uint32_t, vga::kMemoryBytes> frame{};
+    Frame frame;
     for (int y = 0; y < vga::kHeight; ++y)
         for (int x = 0; x < vga::kWidth; ++x)
-            frame[static_cast<std::size_t>(y * 320 + x)] = x < 160 ? 0xFFFF0000u : 0xFF0000FFu;
+            frame[static_cast<std::size_t>(y * 320 + x)] = x < 160 ? 1 : 2;
+    host::ArgbPalette palette{};
+    palette[1] = 0xFFFF0000u;
+    palette[2] = 0xFF0000FFu;
     Output out(1000, 625);
     Scaler scaler(out.width, out.height, layout(false, false, Filter::SharpBilinear));
-    scaler.draw_all(frame, out.data(), out.width);
-    const PixelRect& p = scaler.picture();
-    ASSERT_EQ(p, (PixelRect{0, 0, 1000, 625}));
+    scaler.draw_all(frame, palette, out.data(), out.width);
+    ASSERT_EQ(scaler.picture(), (PixelRect{0, 0, 1000, 625}));
     std::set<int> mixed;
     for (int x = 0; x < out.width; ++x) {
         const std::uint32_t pixel = out.at(x, 300);
-        if (pixel == 0xFFFF0000u || pixel == 0xFF0000FFu) continue;
+        if (pixel == palette[1] || pixel == palette[2]) continue;
         mixed.insert(x);
         EXPECT_EQ(pixel >> 24, 0xFFu);
         EXPECT_EQ((pixel >> 8) & 0xFF, 0u);
-        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>(pixel & 0xFF), 255, 1);
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>(pixel & 0xFF), 255,
+                    1);
     }
     // Output pixels 499 and 500 straddle the cut between source pixels 159 and 160.
     EXPECT_EQ(mixed, (std::set<int>{499, 500}));
-    EXPECT_EQ(out.at(498, 0), 0xFFFF0000u);
-    EXPECT_EQ(out.at(501, 624), 0xFF0000FFu);
+    EXPECT_EQ(out.at(498, 0), palette[1]);
+    EXPECT_EQ(out.at(501, 624), palette[2]);
+}
+
+TEST(Scaler, SharpBilinearMixesNeighbouringLines) {
+    // Line y has index y: between two lines an output row is a mix of their colours.
+    Frame frame;
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i / 320);
+    host::ArgbPalette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i % 2 == 0 ? 0xFF0000 : 0x0000FF);
+    Output out(1000, 750);
+    Scaler(out.width, out.height, layout(true, false, Filter::SharpBilinear))
+        .draw_all(frame, palette, out.data(), out.width);
+    int mixed = 0, pure = 0;
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint32_t pixel = out.at(500, y);
+        (pixel == 0xFFFF0000u || pixel == 0xFF0000FFu ? pure : mixed) += 1;
+    }
+    // 3.75 rows a line, scaled up 3 times first: the rows within one scaled-up pixel
+    // (1.25 rows) of a cut between lines mix, a third of them; nearest would mix none.
+    EXPECT_GE(mixed, 200);
+    EXPECT_LE(mixed, 260);
+    EXPECT_GE(pure, 490);
 }
 
 TEST(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
-    auto frame = numbered_frame();
+    Frame frame = varied_frame();
+    const auto palette = counting_palette();
     Output out(640, 480);
     Scaler scaler(out.width, out.height, layout(true, true));
-    scaler.draw_all(frame, out.data(), out.width);
+    scaler.draw_all(frame, palette, out.data(), out.width);
     const auto before = out.pixels;
-    frame[10 * 320 + 5] = 0xFFABCDEFu;
+    frame[10 * 320 + 5] = 200;
     // Rows 24 and 25 show line 10 at twice 1.2 times its height.
-    const auto [begin, end] = scaler.draw_rows(frame, 10, 11, out.data(), out.width);
+    const auto [begin, end] = scaler.draw_rows(frame, palette, 10, 11, out.data(), out.width);
     EXPECT_EQ(begin, 24);
     EXPECT_EQ(end, 26);
     for (int y = 0; y < out.height; ++y) {
@@ -177,7 +233,7 @@ TEST(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
             const bool changed = y >= 24 && y < 26 && x >= 10 && x < 12;
             const std::size_t at = static_cast<std::size_t>(y) * out.width + x;
             if (changed) {
-                ASSERT_EQ(out.pixels[at], 0xFFABCDEFu) << x << "," << y;
+                ASSERT_EQ(out.pixels[at], palette[200]) << x << "," << y;
             } else {
                 ASSERT_EQ(out.pixels[at], before[at]) << x << "," << y;
             }
@@ -186,22 +242,22 @@ TEST(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
 }
 
 TEST(Scaler, DrawRowsOfNothingWritesNothing) {
-    const auto frame = numbered_frame();
+    const Frame frame = varied_frame();
     Output out(640, 480);
     Scaler scaler(out.width, out.height, layout(true, true));
-    EXPECT_EQ(scaler.draw_rows(frame, 50, 50, out.data(), out.width), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(scaler.draw_rows(frame, counting_palette(), 50, 50, out.data(), out.width),
+              (std::pair<int, int>{0, 0}));
     for (std::uint32_t pixel : out.pixels) ASSERT_EQ(pixel, 0x12345678u);
 }
 
 TEST(Scaler, WritesWithinARowPitchLongerThanTheOutput) {
-    const auto frame = numbered_frame();
+    const Frame frame = varied_frame();
     const int pitch = 700;
     Output out(pitch, 480);
-    Scaler scaler(640, 480, layout(true, true));
-    scaler.draw_all(frame, out.data(), pitch);
+    Scaler(640, 480, layout(true, true)).draw_all(frame, counting_palette(), out.data(), pitch);
     for (int y = 0; y < 480; ++y)
         for (int x = 640; x < pitch; ++x) ASSERT_EQ(out.at(x, y), 0x12345678u);
-    EXPECT_EQ(out.at(639, 479), frame[vga::kMemoryBytes - 1]);
+    EXPECT_EQ(out.at(639, 479), counting_palette()[frame[vga::kMemoryBytes - 1]]);
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ TEST(LevelPlay, SearchTakesEveryCoinAndItsInputsReplay) {
     EXPECT_EQ(steps[steps.size() - 2].coins, 1);
 }
 
+TEST(LevelPlay, ALevelWithoutCoinsIsCompleteInItsFirstFrame) {
+    const auto result = levelplay::Search(Floor());
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.frames, 1);
+    EXPECT_TRUE(result.events.empty());
+}
+
 TEST(LevelPlay, SearchReportsTheCoinsOutOfReach) {
     Level level = Floor();
     AddCoin(level, 10, 97);

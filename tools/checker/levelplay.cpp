@@ -171,7 +171,8 @@ public:
                 ++frame;
             }
         }
-        result.frames = frame;
+        // A level without coins is complete in its first frame.
+        result.frames = level_.coins.empty() ? 1 : frame;
         result.complete = left == 0;
         for (std::size_t i = 0; i < taken_.size(); ++i)
             if (!taken_[i]) result.missed.push_back(level_.coins[i]);
@@ -287,9 +288,9 @@ private:
         return false;
     }
 
-    // Whether the hero, from pad, can still come to stand on something instead of falling
-    // out of the world: a coin taken on the way to death is no step forward.
-    // The hero may sink maxDrop pixels below where it stands now before it lands.
+    // Whether the hero, from pad, can still come to stand on something no more than maxDrop
+    // pixels lower, instead of falling out of the world: a coin taken on the way to death
+    // is no step forward.
     bool CanLand(const Pad& pad, int maxDrop) {
         constexpr std::size_t kTries = 5000;
         const std::uint64_t key = StateKey(pad);

@@ -4,3 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The same tests under AddressSanitizer and UBSan (build/asan), then each fuzz target over
+# its seeds and for a few seconds (build/fuzz, clang++).
+tools/sanitize.sh build/asan
+fuzz/run.sh build/fuzz

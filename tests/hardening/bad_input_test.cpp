@@ -4,6 +4,7 @@
 // with a signal, a sanitizer report or a lost level. Read-only cases run as an
 // unprivileged user, since root may open any file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,9 @@ Bytes Truncated(Bytes bytes, std::size_t cut) {
     return bytes;
 }
 
-enum class Damage { Missing, ReadOnly, Replaced };
+// A directory or a named pipe stands where the file should be: opening either is refused
+// at once (reading a pipe would wait for ever for a writer).
+enum class Damage { Missing, ReadOnly, Replaced, Directory, Pipe };
 
 struct Case {
     std::string name;
@@ -130,8 +133,17 @@ TEST_P(BadInput, EndsAsTheTableSays) {
         case Damage::Replaced:
             test::write_bytes(file, c.bytes(original));
             break;
+        case Damage::Directory:
+            fs::remove(file);
+            fs::create_directory(file);
+            break;
+        case Damage::Pipe:
+            fs::remove(file);
+            ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+            break;
     }
-    const Bytes before = c.damage == Damage::Missing ? Bytes{} : test::read_bytes(file);
+    const bool regular = c.damage == Damage::ReadOnly || c.damage == Damage::Replaced;
+    const Bytes before = regular ? test::read_bytes(file) : Bytes{};
     const test::RunResult result = stage.run(ArgsOf(c.program), KeysOf(c.program), options);
 
     EXPECT_EQ(result.exit_code, c.exit_code) << "out: " << result.out << "\nerr: " << result.err;
@@ -142,7 +154,7 @@ TEST_P(BadInput, EndsAsTheTableSays) {
     }
     if (c.program == "leveledit" && c.file == "level00.dat") {
         EXPECT_FALSE(fs::exists(stage / "level00.dat.$$$"));
-        if (result.exit_code != 0 && c.damage != Damage::Missing) {
+        if (result.exit_code != 0 && regular) {
             EXPECT_EQ(test::read_bytes(file), before) << "a level the editor refused is untouched";
         }
         if (result.exit_code == 0) {
@@ -152,7 +164,7 @@ TEST_P(BadInput, EndsAsTheTableSays) {
             EXPECT_EQ(again.exit_code, 0) << again.out << again.err;
             EXPECT_EQ(test::read_bytes(file), saved);
         }
-    } else if (c.damage != Damage::Missing) {
+    } else if (regular) {
         EXPECT_EQ(test::read_bytes(file), before) << "the programs only read their data";
     }
 }
@@ -209,6 +221,10 @@ std::vector<Case> LevelCases() {
             game ? kLevelMessage : "Runtime error 2 at ");
         add("LevelReadOnly", Damage::ReadOnly, nullptr, game ? 0 : 5,
             game ? "" : "Runtime error 5 at ");
+        for (auto [name, damage] : {std::pair{"LevelIsADirectory", Damage::Directory},
+                                    std::pair{"LevelIsANamedPipe", Damage::Pipe}}) {
+            add(name, damage, nullptr, game ? 255 : 5, game ? kLevelMessage : "Runtime error 5 at ");
+        }
         add("LevelEmpty", Damage::Replaced, empty, 100, kShort);
         add("LevelHeaderOnly", Damage::Replaced, header_only, 100, kShort);
         add("LevelTruncated", Damage::Replaced, truncated, 100, kShort);
@@ -228,6 +244,8 @@ std::vector<Case> LevelCases() {
     };
     proto("LevelMissing", Damage::Missing, nullptr, 1, "");
     proto("LevelReadOnly", Damage::ReadOnly, nullptr, 0, "");
+    proto("LevelIsADirectory", Damage::Directory, nullptr, 1, "");
+    proto("LevelIsANamedPipe", Damage::Pipe, nullptr, 1, "");
     proto("LevelEmpty", Damage::Replaced, empty, 100, kShort);
     proto("LevelTruncated", Damage::Replaced, truncated, 100, kShort);
     proto("LevelHugeCount", Damage::Replaced,
@@ -259,13 +277,18 @@ std::vector<Case> DataCases() {
         std::string program, name;
         int missing_code;
         std::string missing_text;
+        int refused_code;  // a directory or a pipe in its place
+        std::string refused_text;
     };
     const File files[] = {
-        {"zanto", "zanto.dat", 255, "I/O error accessing data file"},
-        {"zanto", "zanto.fnt", 255, "I/O error accessing font file"},
-        {"leveledit", "zanto.dat", 2, "Runtime error 2 at "},
-        {"leveledit", "zanto.fnt", 255, "I/O error accessing font file"},
-        {"protogame", "zanto16m.bmp", 1, ""},
+        {"zanto", "zanto.dat", 255, "I/O error accessing data file", 255,
+         "I/O error accessing data file"},
+        {"zanto", "zanto.fnt", 255, "I/O error accessing font file", 255,
+         "I/O error accessing font file"},
+        {"leveledit", "zanto.dat", 2, "Runtime error 2 at ", 5, "Runtime error 5 at "},
+        {"leveledit", "zanto.fnt", 255, "I/O error accessing font file", 255,
+         "I/O error accessing font file"},
+        {"protogame", "zanto16m.bmp", 1, "", 1, ""},
     };
     std::vector<Case> cases;
     for (const File& f : files) {
@@ -275,6 +298,8 @@ std::vector<Case> DataCases() {
             cases.push_back({what + kind, f.program, f.name, d, bytes, code, text});
         };
         add("Missing", Damage::Missing, nullptr, f.missing_code, f.missing_text);
+        add("IsADirectory", Damage::Directory, nullptr, f.refused_code, f.refused_text);
+        add("IsANamedPipe", Damage::Pipe, nullptr, f.refused_code, f.refused_text);
         add("ReadOnly", Damage::ReadOnly, nullptr, 0, "");
         add("Empty", Damage::Replaced, [](const Bytes&) { return Bytes{}; }, 100, kShort);
         add("Truncated", Damage::Replaced, [](const Bytes& b) { return Truncated(b, 1); }, 100,

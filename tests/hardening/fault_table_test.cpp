@@ -35,6 +35,18 @@ std::vector<std::uint8_t> SmallLevel() {
     return bytes;
 }
 
+// A level source for levelbuild: ground along row 10 with the start above it.
+std::string LevelSource() {
+    std::string text = "tile # 25\nstart @\nmap\n";
+    for (int row = 0; row < 100; ++row) {
+        std::string line(100, '.');
+        if (row == 9) line[2] = '@';
+        if (row == 10) line.replace(0, 10, 10, '#');
+        text += line + "\n";
+    }
+    return text;
+}
+
 struct Scenario {
     std::string name;
     std::string program;
@@ -53,6 +65,8 @@ const std::vector<Scenario>& Scenarios() {
         {"LevelEditSave", "leveledit", {"level00.dat"}, "5 down Enter\n+3 up Enter\n+5 down Esc\n"},
         {"ProtoPlay", "protogame", {}, "140 down Right\n+20 up Right\n+5 down Esc\n"},
         {"KeyscanOutput", "keyscan", {}, "3 down A\n+3 up A\n+3 down Esc\n"},
+        // The level builder replaces level00.dat through the editor's save.
+        {"LevelBuild", "levelbuild", {"level.txt", "level00.dat"}, ""},
     };
     return scenarios;
 }
@@ -66,7 +80,8 @@ const Scenario& Find(const std::string& name) {
 class FaultStage {
   public:
     explicit FaultStage(const Scenario& scenario) : scenario_(scenario), stage_(scenario.program) {
-        if (scenario.program == "zanto" || scenario.program == "leveledit") {
+        if (scenario.program == "levelbuild") test::write_text(stage_ / "level.txt", LevelSource());
+        if (scenario.program != "protogame" && scenario.program != "keyscan") {
             test::write_bytes(stage_ / "level00.dat", SmallLevel());
             test::write_bytes(stage_ / "level01.dat", SmallLevel());
         }
@@ -79,6 +94,7 @@ class FaultStage {
     }
     std::vector<std::uint8_t> level() const { return test::read_bytes(stage_ / "level00.dat"); }
     bool temporary_left() const { return std::filesystem::exists(stage_ / "level00.dat.$$$"); }
+    bool saves() const { return scenario_.program == "leveledit" || scenario_.program == "levelbuild"; }
 
   private:
     const Scenario& scenario_;
@@ -109,7 +125,7 @@ TEST_P(FaultSweep, EveryFailingCallEndsAsDocumented) {
     ASSERT_EQ(hardening::fault_in(scenario.program, baseline), "") << baseline.err;
     ASSERT_EQ(baseline.exit_code, 0) << baseline.out << baseline.err;
     const std::vector<std::uint8_t> saved = stage.level();
-    const bool editor = scenario.program == "leveledit";
+    const bool editor = stage.saves();
     if (editor) {
         ASSERT_NE(saved, SmallLevel()) << "the scenario's save changes the level";
     }
@@ -169,7 +185,7 @@ TEST_P(FaultSite, EndsWithItsExitCodeAndMessage) {
     EXPECT_NE((result.out + result.err).find(site.text), std::string::npos)
         << "out: " << result.out << "\nerr: " << result.err;
     EXPECT_EQ(hardening::fault_in(scenario.program, result), "");
-    if (scenario.program == "leveledit" && result.exit_code != 0) {
+    if (stage.saves() && result.exit_code != 0) {
         EXPECT_EQ(stage.level(), SmallLevel());
         EXPECT_FALSE(stage.temporary_left());
     }
@@ -204,6 +220,10 @@ const Site kSites[] = {
     {"ProtoPlay", "alloc:1", 203, "Runtime error 203 at "},
     {"KeyscanOutput", "write:1", 101, "Runtime error 101 at "},
     {"KeyscanOutput", "write:3", 101, "Runtime error 101 at "},
+    {"LevelBuild", "open:1", 5, "Runtime error 5 at "},
+    {"LevelBuild", "write:1", 101, "Runtime error 101 at "},
+    {"LevelBuild", "close:1", 101, "Runtime error 101 at "},
+    {"LevelBuild", "rename:1", 5, "Runtime error 5 at "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documented, FaultSite, ::testing::ValuesIn(kSites),

@@ -17,6 +17,7 @@ const ProgramInfo& info(const std::string& program) {
         {"protogame",
          {"protogame", {"zanto16m.bmp", "level.da1"}, {0, 1, 2, 3, 5, 100, 101, 124, 125, 203}}},
         {"keyscan", {"keyscan", {}, {0, 101, 124, 125}}},
+        {"levelbuild", {"levelbuild", {}, {0, 1, 2, 3, 5, 100, 101, 124, 125, 203}}},
     };
     return programs.at(program);
 }

@@ -10,7 +10,8 @@
 
 namespace hardening {
 
-// The four programs, the data files each reads, and the exit codes it may end with.
+// The four programs and levelbuild (which saves levels through the editor's code), the data
+// files each reads, and the exit codes it may end with.
 struct ProgramInfo {
     std::string name;
     std::vector<std::string> data;

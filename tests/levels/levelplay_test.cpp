@@ -1,6 +1,7 @@
 // The level player and the search on hand-made maps, and the key scripts they write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,37 @@ TEST(LevelPlay, SearchTakesEveryCoinAndItsInputsReplay) {
     const auto steps = levelplay::Play(level, result.events, result.frames);
     EXPECT_EQ(steps.back().coins, 2);
     EXPECT_EQ(steps[steps.size() - 2].coins, 1);
+}
+
+TEST(LevelPlay, SearchUndoesACoinThatLeavesAnotherOutOfReach) {
+    // A ledge on row 80 over columns 0..20, the hero at its right end. The nearer coin lies
+    // below, in a pit walled in 10 rows high: once down there, the ledge is out of reach.
+    Level level = Floor();
+    for (int c = 0; c <= 20; ++c) level.map[static_cast<std::size_t>(c * 100 + 80)] = 25;
+    for (int r = 88; r < 98; ++r) {
+        level.map[static_cast<std::size_t>(21 * 100 + r)] = 39;
+        level.map[static_cast<std::size_t>(31 * 100 + r)] = 39;
+    }
+    level.startX = 19 * 20;
+    level.startY = 79 * 14;
+    AddCoin(level, 23, 97);  // in the pit
+    AddCoin(level, 0, 79);   // at the far end of the ledge
+    levelplay::SearchLimits greedy;
+    greedy.backtracks = 0;
+    const auto first = levelplay::Search(level, greedy);
+    EXPECT_FALSE(first.complete);
+    ASSERT_EQ(first.missed.size(), 1u);
+    EXPECT_EQ(first.missed[0].column, 0);
+
+    const auto result = levelplay::Search(level);
+    ASSERT_TRUE(result.complete);
+    const auto steps = levelplay::Play(level, result.events, result.frames);
+    EXPECT_EQ(steps.back().coins, 2);
+    // The ledge's coin first: the hero is still up there when it takes it.
+    const auto one = std::find_if(steps.begin(), steps.end(), [](const auto& step) { return step.coins == 1; });
+    ASSERT_NE(one, steps.end());
+    EXPECT_LE(one->y, 79 * 14);
+    EXPECT_LT(one->x, 40);
 }
 
 TEST(LevelPlay, ALevelWithoutCoinsIsCompleteInItsFirstFrame) {

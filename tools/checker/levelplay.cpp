@@ -137,6 +137,17 @@ struct Node {
     std::uint8_t action;
 };
 
+// Where the search stands between two coins.
+struct Checkpoint {
+    Pad pad;
+    int frame = 0;
+    std::size_t left = 0;           // coins still to take
+    std::size_t events = 0;         // key events so far
+    std::vector<bool> taken;        // coins taken
+    std::vector<std::uint8_t> map;  // the map with those coins taken
+    std::vector<bool> banned;       // coins that may not be the next one
+};
+
 class Searcher {
 public:
     Searcher(const Level& level, const SearchLimits& limits)
@@ -150,27 +161,65 @@ public:
 
     SearchResult Run() {
         SearchResult result;
-        Pad pad;
-        pad.hero.Place(level_.startX, level_.startY);
-        int frame = 0;
-        std::size_t left = level_.coins.size();
-        while (left > 0) {
+        Checkpoint now;
+        now.pad.hero.Place(level_.startX, level_.startY);
+        now.left = level_.coins.size();
+        now.banned.assign(level_.coins.size(), false);
+        // The state before each coin taken so far, to go back to when the coins taken
+        // leave another out of reach.
+        std::vector<Checkpoint> before;
+        int backtracks = 0;
+        Checkpoint best;
+        best.frame = -1;
+        std::vector<KeyEvent> bestEvents;
+        while (now.left > 0) {
+            banned_ = now.banned;
             std::vector<std::uint8_t> actions;
             // A coin is first sought where the hero can land close below it afterwards; a
             // drop to a lower floor of the level is the last resort.
-            if (!NextCoin(pad, actions, result.nodes, kShortDrop) &&
-                !NextCoin(pad, actions, result.nodes, kAnyDrop))
-                break;
-            for (std::uint8_t action : actions) {
-                if (action != 0) result.events.push_back(Apply(pad, action, frame));
-                pad.hero.HandleInput(pad.port);
-                for (int coin : TakenNear(pad.hero, false)) {
-                    taken_[static_cast<std::size_t>(coin)] = true;
-                    --left;
+            if (NextCoin(now.pad, actions, result.nodes, kShortDrop) ||
+                NextCoin(now.pad, actions, result.nodes, kAnyDrop)) {
+                now.events = result.events.size();
+                now.taken = taken_;
+                now.map = map_;
+                before.push_back(now);
+                for (std::uint8_t action : actions) {
+                    if (action != 0) result.events.push_back(Apply(now.pad, action, now.frame));
+                    now.pad.hero.HandleInput(now.pad.port);
+                    for (int coin : TakenNear(now.pad.hero, false)) {
+                        taken_[static_cast<std::size_t>(coin)] = true;
+                        --now.left;
+                    }
+                    ++now.frame;
                 }
-                ++frame;
+                now.banned.assign(level_.coins.size(), false);
+                continue;
             }
+            // The furthest the search got is what it reports if it gets no further.
+            if (best.frame < 0 || now.left < best.left) {
+                best = now;
+                best.taken = taken_;
+                bestEvents = result.events;
+            }
+            if (before.empty() || backtracks == limits_.backtracks) break;
+            // Back to before the latest coin, which may then not be the first one taken.
+            ++backtracks;
+            Checkpoint back = std::move(before.back());
+            before.pop_back();
+            for (std::size_t i = 0; i < taken_.size(); ++i)
+                if (taken_[i] && !back.taken[i]) back.banned[i] = true;
+            taken_ = back.taken;
+            map_ = back.map;
+            result.events.resize(back.events);
+            now = std::move(back);
         }
+        if (now.left > 0) {
+            now = std::move(best);
+            taken_ = now.taken;
+            result.events = std::move(bestEvents);
+        }
+        const int frame = now.frame;
+        const std::size_t left = now.left;
         // A level without coins is complete in its first frame.
         result.frames = level_.coins.empty() ? 1 : frame;
         result.complete = left == 0;
@@ -209,7 +258,7 @@ private:
         using Item = std::pair<int, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
         for (std::size_t i = 0; i < level_.coins.size(); ++i) {
-            if (taken_[i]) continue;
+            if (taken_[i] || banned_[i]) continue;
             const int index = level_.coins[i].column * kMapRows + level_.coins[i].row;
             field_[static_cast<std::size_t>(index)] = 0;
             open.push({0, index});
@@ -266,7 +315,10 @@ private:
                 child.frames += 1;
                 if (action != 0) Apply(child.pad, action, 0);
                 child.pad.hero.HandleInput(child.pad.port);
-                const bool took = !TakenNear(child.pad.hero, true).empty();
+                const auto coins = TakenNear(child.pad.hero, true);
+                const bool took = std::any_of(coins.begin(), coins.end(), [this](int coin) {
+                    return !banned_[static_cast<std::size_t>(coin)];
+                });
                 if (child.pad.hero.y >= kLostY || Doomed(child.pad.hero)) continue;
                 if (took && CanLand(child.pad, maxDrop)) {
                     nodes_.push_back(child);
@@ -375,6 +427,7 @@ private:
     WorldOn world_;
     std::vector<int> coinAt_;
     std::vector<bool> taken_;
+    std::vector<bool> banned_;  // coins the current search may not end on
     std::vector<int> field_;
     std::vector<Node> nodes_;
     StateSet seen_;

@@ -58,6 +58,7 @@ std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, 
 
 struct SearchLimits {
     long nodesPerCoin = 4'000'000;  // states stored while looking for the next coin
+    int backtracks = 16;            // times a coin taken may be undone to try another first
 };
 
 struct SearchResult {
@@ -70,7 +71,8 @@ struct SearchResult {
 
 // Finds key events that collect every coin in one life: from coin to coin, a best-first
 // search over frames, guided by the distance through the open cells to the nearest coin
-// still to be taken.
+// still to be taken. When the coins taken leave the others out of reach, the latest one is
+// undone and another coin is sought first.
 SearchResult Search(const Level& level, const SearchLimits& limits = {});
 
 // The key script of a level's events, frames as times; every held key released after the

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/keyscript.h"
+#include "platform/machine.h"
 
 namespace host {
 
@@ -134,61 +135,75 @@ std::unique_ptr<VirtualPad> VirtualPad::from_environment(std::string& error) {
         if (c == ';') c = '\n';
     std::istringstream lines(spec);
     std::string line;
+    bool plugged_later = false;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        std::uint32_t when = 0;
-        std::string name, value;
-        if (!(words >> when)) continue;
-        if (!(words >> name >> value)) {
-            error = std::string(kVariable) + ": \"" + line + "\" is not <refresh> <input> <state>";
-            return nullptr;
-        }
         Event event;
-        event.when = when;
-        if (auto button = SDL_GameControllerGetButtonFromString(name.c_str());
-            button != SDL_CONTROLLER_BUTTON_INVALID && (value == "down" || value == "up")) {
+        std::string name, value;
+        if (!(words >> event.when)) continue;
+        words >> name >> value;
+        if (name == "plug" || name == "unplug") {
+            event.kind = name == "plug" ? Kind::Plug : Kind::Unplug;
+            plugged_later = plugged_later || event.kind == Kind::Plug;
+        } else if (auto button = SDL_GameControllerGetButtonFromString(name.c_str());
+                   button != SDL_CONTROLLER_BUTTON_INVALID && (value == "down" || value == "up")) {
+            event.kind = Kind::Button;
             event.button = button;
             event.value = value == "down" ? 1 : 0;
         } else if (auto axis = SDL_GameControllerGetAxisFromString(name.c_str());
-                   axis != SDL_CONTROLLER_AXIS_INVALID) {
+                   axis != SDL_CONTROLLER_AXIS_INVALID && !value.empty()) {
+            event.kind = Kind::Axis;
             event.axis = axis;
             event.value = std::atoi(value.c_str());
         } else {
-            error = std::string(kVariable) + ": unknown input in \"" + line + "\"";
+            error = std::string(kVariable) + ": \"" + line + "\" is no <refresh> <input> <state>";
             return nullptr;
         }
         pad->events_.push_back(event);
     }
+    if (!plugged_later && !pad->plug(error)) return nullptr;
+    return pad;
+}
+
+bool VirtualPad::plug(std::string& error) {
+    if (joystick_ != nullptr) return true;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "zanto test controller";
-    pad->device_ = SDL_JoystickAttachVirtualEx(&desc);
-    if (pad->device_ < 0) {
+    device_ = SDL_JoystickAttachVirtualEx(&desc);
+    if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
+    if (joystick_ == nullptr) {
         error = std::string(kVariable) + ": " + SDL_GetError();
-        return nullptr;
+        unplug();
+        return false;
     }
-    pad->joystick_ = SDL_JoystickOpen(pad->device_);
-    if (pad->joystick_ == nullptr) {
-        error = std::string(kVariable) + ": " + SDL_GetError();
-        return nullptr;
-    }
-    return pad;
+    return true;
 }
 
-VirtualPad::~VirtualPad() {
+void VirtualPad::unplug() {
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
     if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+    joystick_ = nullptr;
+    device_ = -1;
 }
+
+VirtualPad::~VirtualPad() { unplug(); }
 
 void VirtualPad::at_refresh(std::uint32_t count) {
     for (; next_ < events_.size() && events_[next_].when <= count; ++next_) {
         const Event& event = events_[next_];
-        if (event.button) {
-            SDL_JoystickSetVirtualButton(joystick_, *event.button,
-                                         static_cast<Uint8>(event.value));
+        std::string error;
+        if (event.kind == Kind::Plug) {
+            if (!plug(error)) detail::message(error);
+        } else if (event.kind == Kind::Unplug) {
+            unplug();
+        } else if (joystick_ == nullptr) {
+            continue;
+        } else if (event.kind == Kind::Button) {
+            SDL_JoystickSetVirtualButton(joystick_, event.button, static_cast<Uint8>(event.value));
         } else {
             SDL_JoystickSetVirtualAxis(joystick_, event.axis,
                                        static_cast<Sint16>(std::clamp(event.value, -32768, 32767)));

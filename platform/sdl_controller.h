@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,10 +40,11 @@ class Controllers {
     std::map<int, int> holders_;  // PC key: inputs holding it down
 };
 
-// ZANTO_TEST_CONTROLLER, for tests only: a virtual controller plugged in at the start, its
-// inputs set at given refreshes. The text is events separated by ';' or line ends:
-// "<refresh> <button> down|up" (SDL's names: a, b, x, start, back, dpleft, ...) or
-// "<refresh> <axis> <value>" (leftx, lefty; -32768..32767).
+// ZANTO_TEST_CONTROLLER, for tests only: a virtual controller, plugged in at the start or
+// at a given refresh, its inputs set at given refreshes. The text is events separated by
+// ';' or line ends: "<refresh> <button> down|up" (SDL's names: a, b, x, start, back,
+// dpleft, ...), "<refresh> <axis> <value>" (leftx, lefty; -32768..32767), "<refresh> plug"
+// (then it is not plugged in at the start) and "<refresh> unplug".
 class VirtualPad {
   public:
     static constexpr const char* kVariable = "ZANTO_TEST_CONTROLLER";
@@ -55,17 +55,21 @@ class VirtualPad {
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
-    // Sets the inputs due by refresh count.
+    // Carries out the events due by refresh count.
     void at_refresh(std::uint32_t count);
 
   private:
+    enum class Kind { Button, Axis, Plug, Unplug };
     struct Event {
         std::uint32_t when = 0;
-        std::optional<SDL_GameControllerButton> button;
+        Kind kind = Kind::Button;
+        SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
         SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
         int value = 0;  // button: 1 down, 0 up
     };
     VirtualPad() = default;
+    bool plug(std::string& error);
+    void unplug();
 
     std::vector<Event> events_;
     std::size_t next_ = 0;

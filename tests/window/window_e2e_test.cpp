@@ -204,19 +204,22 @@ TEST(GameWindow, ControllerMovesTheHero) {
         bool jumps;
     };
     const Case cases[] = {
-        {"350 dpright down; 450 dpright up", "down Right|up Right", 1, false},
-        {"350 leftx 32767; 450 leftx 0", "down Right|up Right", 1, false},
-        {"350 leftx -30000; 400 leftx -12000; 450 leftx -2000", "down Left|up Left", -1, false},
-        {"350 b down; 355 dpright down; 360 x down; 380 b up; 450 x up; 450 dpright up",
+        {"300 dpright down; 380 dpright up", "down Right|up Right", 1, false},
+        {"300 leftx 32767; 380 leftx 0", "down Right|up Right", 1, false},
+        {"300 leftx -30000; 340 leftx -12000; 380 leftx -2000", "down Left|up Left", -1, false},
+        {"300 b down; 305 dpright down; 310 x down; 330 b up; 380 x up; 380 dpright up",
          "down Ctrl|down Right|up Ctrl|up Right", 1, false},
-        {"350 a down; 360 a up", "down Alt|up Alt", 0, true},
-        {"350 start down; 352 start up; 360 back down; 362 back up", "down Enter|up Enter|down Esc|up Esc", 0,
-         false},
+        {"300 a down; 310 a up", "down Alt|up Alt", 0, true},
+        {"300 start down; 302 start up; 310 back down; 312 back up",
+         "down Enter|up Enter|down Esc|up Esc", 0, false},
+        // Plugged in while the game runs, and pulled out with the d-pad held.
+        {"290 plug; 300 dpright down; 380 dpright up", "down Right|up Right", 1, false},
+        {"300 dpleft down; 340 unplug", "down Left|up Left", -1, false},
     };
     for (const Case& c : cases) {
         GameDir game;
         const auto result = game.on_xvfb(
-            "\"$ZANTO\" -S --trace trace.txt --record rec.txt --frames 520; echo \"zanto=$?\"\n",
+            "\"$ZANTO\" -S --trace trace.txt --record rec.txt --frames 400; echo \"zanto=$?\"\n",
             {{"ZANTO_TEST_CONTROLLER", c.inputs}});
         const bool esc = std::string(c.keys).find("Esc") != std::string::npos;
         EXPECT_EQ(result.out, esc ? "zanto=0\n" : "zanto=124\n") << c.inputs << result.err;

@@ -39,8 +39,9 @@ class GameDir {
     }
 
     // Runs the shell script on an X server of its own; "$ZANTO" is the game, "$CLOSE" the
-    // tool that closes a window as a window manager does, and the function find_window sets
-    // $w to the game's window once it is there.
+    // tool that closes a window as a window manager does, "$WM" a window manager that
+    // carries out fullscreen; the function find_window sets $w to the game's window once it
+    // is there, and changed_geometry prints the window's size once it differs from "$1".
     test::RunResult on_xvfb(const std::string& script,
                             std::map<std::string, std::string> env = {}) const {
         test::RunOptions options;
@@ -51,12 +52,23 @@ class GameDir {
 #ifdef CLOSE_WINDOW
         options.env["CLOSE"] = CLOSE_WINDOW;
 #endif
+#ifdef FULLSCREEN_WM
+        options.env["WM"] = FULLSCREEN_WM;
+#endif
         if (!options.env.contains("XDG_CONFIG_HOME"))
             options.env["XDG_CONFIG_HOME"] = (dir_ / "config").string();
         const std::string prelude =
             "find_window() {\n"
             "  w=$(timeout 30 xdotool search --sync --name '^zanto$' | head -n 1)\n"
             "  [ -n \"$w\" ] || { echo 'no window'; exit 90; }\n"
+            "}\n"
+            "changed_geometry() {\n"
+            "  for i in $(seq 50); do\n"
+            "    g=$(xdotool getwindowgeometry \"$w\" | grep Geometry)\n"
+            "    [ \"$g\" != \"$1\" ] && break\n"
+            "    sleep 0.1\n"
+            "  done\n"
+            "  echo \"$g\"\n"
             "}\n";
         return test::run("/usr/bin/xvfb-run",
                          {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", prelude + script},
@@ -174,6 +186,40 @@ TEST(GameWindow, HostKeysNeverReachTheGame) {
     EXPECT_EQ(shot.height, 200);
     const auto distinct = std::set<std::uint8_t>(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(distinct.size(), 4u);  // the level, not a black screen
+}
+
+TEST(GameWindow, F11SwitchesFullscreenOnAndOff) {
+#ifndef FULLSCREEN_WM
+    GTEST_SKIP() << "the fullscreen_wm tool is not built";
+#endif
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::pair<const char*, const char*> cases[] = {
+        {"--scale 1",
+         "  Geometry: 320x240\n  Geometry: 1024x768\n  Geometry: 320x240\nzanto=0\n"},
+        {"--scale 2 --fullscreen",
+         "  Geometry: 1024x768\n  Geometry: 640x480\n  Geometry: 1024x768\nzanto=0\n"},
+    };
+    for (auto [options, expected] : cases) {
+        GameDir game;
+        const auto result = game.on_xvfb(
+            "\"$WM\" > wm.txt & wm=$!\n"
+            "for i in $(seq 100); do grep -q ready wm.txt && break; sleep 0.1; done\n"
+            "\"$ZANTO\" -S " +
+            std::string(options) +
+            " --record rec.txt & pid=$!\n"
+            "find_window\n"
+            "xdotool windowfocus --sync \"$w\"\n"
+            "g=$(changed_geometry none); echo \"$g\"\n"
+            "xdotool key F11; g=$(changed_geometry \"$g\"); echo \"$g\"\n"
+            "xdotool key F11; g=$(changed_geometry \"$g\"); echo \"$g\"\n"
+            "xdotool keydown Escape\n"
+            "wait $pid; echo \"zanto=$?\"\n"
+            "xdotool keyup Escape\n"
+            "kill $wm\n");
+        EXPECT_EQ(result.out, expected) << options << "\n" << result.err;
+        for (const std::string& event : recorded(game.text("rec.txt")))
+            EXPECT_NE(event.find(" down Esc"), std::string::npos) << options << ": " << event;
+    }
 }
 
 TEST(GameWindow, ClosingTheWindowEndsTheGameAsEsc) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protolevel.h"
+#include "support.h"
 
 namespace {
 
@@ -115,6 +116,42 @@ TEST(ProtoLevelSource, EveryErrorIsReported) {
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[1], "level.txt:3: 'q' at map column 1 is not in the legend");
     EXPECT_EQ(errors[2], "level.txt:4: 'w' at map column 1 is not in the legend");
+}
+
+TEST(ProtoLevelTool, WritesTheLevelAndRefusesABadSource) {
+    test::TempDir dir;
+    test::write_text(dir / "good.txt", "tile x 1\nmap\nx\n");
+    test::write_text(dir / "bad.txt", "tile x 1\nmap\ny\n");
+    test::RunOptions options;
+    options.cwd = dir.path();
+    const auto good = test::run(test::program("protolevel"), {"good.txt", "level.da1"}, options);
+    EXPECT_EQ(good.exit_code, 0) << good.err;
+    EXPECT_EQ(test::read_bytes(dir / "level.da1"), (Bytes{1, 0, 0, 0, 0, 0, 1}));
+
+    const auto bad = test::run(test::program("protolevel"), {"bad.txt", "level.da1"}, options);
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_EQ(bad.err, "bad.txt:3: 'y' at map column 1 is not in the legend\n");
+    EXPECT_EQ(test::read_bytes(dir / "level.da1"), (Bytes{1, 0, 0, 0, 0, 0, 1}));
+
+    const auto missing = test::run(test::program("protolevel"), {"none.txt", "level.da1"}, options);
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_EQ(test::run(test::program("protolevel"), {"good.txt"}, options).exit_code, 2);
+}
+
+TEST(ProtoLevelTool, AFailedWriteKeepsTheOldLevel) {
+    test::TempDir dir;
+    std::string text = "tile x 1\nmap\n";
+    for (int row = 0; row < 10; ++row) text += std::string(100, 'x') + "\n";
+    test::write_text(dir / "big.txt", text);
+    test::write_bytes(dir / "level.da1", {0, 0, 0, 0});
+    test::RunOptions options;
+    options.cwd = dir.path();
+    options.file_size_limit = 1000;  // the level is 3004 bytes
+    const auto result = test::run(test::program("protolevel"), {"big.txt", "level.da1"}, options);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+    EXPECT_EQ(test::read_bytes(dir / "level.da1"), (Bytes{0, 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "level.da1.tmp"));
 }
 
 TEST(ProtoLevelSource, TheCommittedLevelHasAStartCoinsAndBars) {

@@ -1,4 +1,5 @@
 // protolevel: builds the prototype's "level.da1" from its text source.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: protolevel SOURCE OUTPUT\n";
         return 2;
     }
+    // Past a file-size limit a write then fails instead of killing the tool midway, so the
+    // half-written file is removed and the old level stays.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::filesystem::path source = argv[1], output = argv[2];
     std::ifstream in(source, std::ios::binary);
     if (!in) {

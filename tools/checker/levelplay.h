@@ -58,7 +58,7 @@ std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, 
 
 struct SearchLimits {
     long nodesPerCoin = 4'000'000;  // states stored while looking for the next coin
-    int backtracks = 16;            // times a coin taken may be undone to try another first
+    int backtracks = 8;             // times a coin taken may be undone to try another first
 };
 
 struct SearchResult {

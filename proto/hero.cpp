@@ -13,7 +13,9 @@ constexpr int kMaxCameraX = 1680;
 constexpr int kMaxCameraY = 1200;
 
 // 16-bit results of int arithmetic, wrapping as the 16-bit registers did.
-std::int16_t Word(int value) { return static_cast<std::int16_t>(value); }
+std::int16_t Word(int value) {
+    return static_cast<std::int16_t>(value);
+}
 
 bool Overlaps(const TileNode& node, int nx, int ny) {
     const int left = 20 * node.column, top = 14 * node.row;
@@ -81,9 +83,13 @@ void StepHero(ProtoHero& hero, std::int16_t dx, std::int16_t dy) {
     }
 }
 
-void StartJump(ProtoHero& hero) { hero.jumpTimer = 70; }
+void StartJump(ProtoHero& hero) {
+    hero.jumpTimer = 70;
+}
 
-void LoseLife(ProtoHero& hero) { hero.lives = Word(hero.lives - 1); }
+void LoseLife(ProtoHero& hero) {
+    hero.lives = Word(hero.lives - 1);
+}
 
 void PlaceHeroAtStart(ProtoGame& game) {
     game.hero.x = game.startX;

@@ -33,35 +33,46 @@ constexpr std::int16_t kHeroFramesRows = 8 * kTileHeight;
 
 void ActOnScanCode(ProtoGame& game, std::uint8_t scan) {
     switch (scan) {
-        case kCtrlPressed: game.speed = 2; break;
-        case kCtrlReleased: game.speed = 1; break;
+        case kCtrlPressed:
+            game.speed = 2;
+            break;
+        case kCtrlReleased:
+            game.speed = 1;
+            break;
         case kRightPressed:
             game.movingRight = 1;
             game.movingLeft = 0;
             break;
-        case kRightReleased: game.movingRight = 0; break;
+        case kRightReleased:
+            game.movingRight = 0;
+            break;
         case kLeftPressed:
             game.movingLeft = 1;
             game.movingRight = 0;
             break;
-        case kLeftReleased: game.movingLeft = 0; break;
+        case kLeftReleased:
+            game.movingLeft = 0;
+            break;
         case kAltPressed:
             // The byte stays in the port while Alt is held: one jump per press.
             if (game.jumpReleased == 1 && game.onGround == 1) StartJump(game.hero);
             game.jumpReleased = 0;
             break;
-        case kAltReleased: game.jumpReleased = 1; break;
-        default: break;
+        case kAltReleased:
+            game.jumpReleased = 1;
+            break;
+        default:
+            break;
     }
 }
 
 void TraceFrame(const ProtoGame& game) {
     if (!host::tracing()) return;
     const ProtoHero& hero = game.hero;
-    host::trace_line("retrace=" + std::to_string(vga::retrace_count()) + " x=" + std::to_string(hero.x) +
-                     " y=" + std::to_string(hero.y) + " coins=" + std::to_string(hero.coins) +
-                     " lives=" + std::to_string(hero.lives) + " cam=" + std::to_string(game.cameraX) + "," +
-                     std::to_string(game.cameraY));
+    host::trace_line("retrace=" + std::to_string(vga::retrace_count()) +
+                     " x=" + std::to_string(hero.x) + " y=" + std::to_string(hero.y) + " coins=" +
+                     std::to_string(hero.coins) + " lives=" + std::to_string(hero.lives) +
+                     " cam=" + std::to_string(game.cameraX) + "," + std::to_string(game.cameraY));
 }
 
 }  // namespace
@@ -118,7 +129,8 @@ void RunProtoLoop() {
             hero.walking = 1;
         }
         // The sheet always holds the frames facing the current direction.
-        if (game.facing != previousFacing) MirrorBlock(20, kHeroFramesRows, kHeroFramesOffset, tileSheet);
+        if (game.facing != previousFacing)
+            MirrorBlock(20, kHeroFramesRows, kHeroFramesOffset, tileSheet);
 
         if (hero.jumpTimer != 0) {
             MoveHero(game, 0, -2);

@@ -13,8 +13,8 @@ struct TileNode {
 
 struct ProtoHero {
     std::int16_t coins;
-    std::int16_t lives;       // the game is over when it drops below 0
-    std::int16_t x, y;        // top-left of the lower 20 x 14 half; the sprite starts at y - 14
+    std::int16_t lives;  // the game is over when it drops below 0
+    std::int16_t x, y;   // top-left of the lower 20 x 14 half; the sprite starts at y - 14
     std::uint8_t walking;
     std::int16_t jumpTimer;   // remaining rise
     std::int16_t frameTimer;  // step calls left until the walk frame toggles

@@ -15,8 +15,8 @@ namespace {
 
 // Tiles past the sheet's 38 have no picture: BlitKeyed draws nothing beyond its source.
 void DrawTile(int x, int y, std::uint8_t tile) {
-    BlitKeyed(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kTileWidth, kTileHeight, 0,
-              static_cast<std::uint16_t>(tile * kTileHeight), kTileWidth, tileSheet);
+    BlitKeyed(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kTileWidth, kTileHeight,
+              0, static_cast<std::uint16_t>(tile * kTileHeight), kTileWidth, tileSheet);
 }
 
 // Texts stand out on any background with a black copy one pixel right and down.
@@ -46,8 +46,9 @@ void DrawProtoFrame(ProtoGame& game) {
 void DrawHero(const ProtoHero& hero, std::int16_t cameraX, std::int16_t cameraY) {
     // Frame f is tiles 30 + 2f and 31 + 2f, one 20 x 28 block.
     const int sheetRow = kTileHeight * (kHeroFirstTile + 2 * hero.frame);
-    BlitKeyed(static_cast<std::int16_t>(hero.x - cameraX), static_cast<std::int16_t>(hero.y - cameraY - 14),
-              kTileWidth, 2 * kTileHeight, 0, static_cast<std::uint16_t>(sheetRow), kTileWidth, tileSheet);
+    BlitKeyed(static_cast<std::int16_t>(hero.x - cameraX),
+              static_cast<std::int16_t>(hero.y - cameraY - 14), kTileWidth, 2 * kTileHeight, 0,
+              static_cast<std::uint16_t>(sheetRow), kTileWidth, tileSheet);
 }
 
 void DrawProtoStatus(const ProtoGame& game) {

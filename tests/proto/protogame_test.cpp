@@ -1,7 +1,6 @@
 // protogame played headless end to end on crafted level files and a crafted tile sheet:
 // exit codes, trace lines and screenshots.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -112,16 +111,19 @@ struct Play {
 };
 
 class Proto {
-public:
+  public:
     Proto() { test::write_bytes(dir_ / "zanto16m.bmp", CraftedSheet()); }
 
     const test::TempDir& dir() const { return dir_; }
-    void Level(const std::vector<std::uint8_t>& bytes) const { test::write_bytes(dir_ / "level.da1", bytes); }
+    void Level(const std::vector<std::uint8_t>& bytes) const {
+        test::write_bytes(dir_ / "level.da1", bytes);
+    }
 
     Play Run(const std::string& keys, std::vector<std::string> extra = {},
              const test::RunOptions& base = {}) const {
         test::write_text(dir_ / "keys.txt", keys);
-        std::vector<std::string> args = {"--headless", "--keys", "keys.txt", "--trace", "trace.txt"};
+        std::vector<std::string> args = {"--headless", "--keys", "keys.txt", "--trace",
+                                         "trace.txt"};
         args.insert(args.end(), extra.begin(), extra.end());
         test::RunOptions options = base;
         options.cwd = dir_.path();
@@ -131,8 +133,9 @@ public:
             play.lines = test::lines(test::read_text(dir_ / "trace.txt"));
             for (const std::string& line : play.lines) {
                 Frame f;
-                if (std::sscanf(line.c_str(), "retrace=%d x=%d y=%d coins=%d lives=%d cam=%d,%d", &f.retrace,
-                                &f.x, &f.y, &f.coins, &f.lives, &f.camX, &f.camY) == 7) {
+                if (std::sscanf(line.c_str(), "retrace=%d x=%d y=%d coins=%d lives=%d cam=%d,%d",
+                                &f.retrace, &f.x, &f.y, &f.coins, &f.lives, &f.camX,
+                                &f.camY) == 7) {
                     play.frames.push_back(f);
                 } else {
                     ADD_FAILURE() << "bad trace line: " << line;
@@ -144,14 +147,17 @@ public:
 
     test::IndexedImage Shot(const std::string& name) const { return test::read_png(dir_ / name); }
 
-private:
+  private:
     test::TempDir dir_;
 };
 
-bool IsBar(int colour) { return colour >= kFirstBarColour && colour < kFirstBarColour + kBarColours; }
+bool IsBar(int colour) {
+    return colour >= kFirstBarColour && colour < kFirstBarColour + kBarColours;
+}
 
 // Every pixel that the built-in font sets for text at (x, y) has the colour.
-void ExpectRomText(const test::IndexedImage& image, int x, int y, const std::string& text, int colour) {
+void ExpectRomText(const test::IndexedImage& image, int x, int y, const std::string& text,
+                   int colour) {
     int set = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto code = static_cast<unsigned char>(text[i]);
@@ -161,7 +167,8 @@ void ExpectRomText(const test::IndexedImage& image, int x, int y, const std::str
                 if (!(bits & (0x80 >> bit))) continue;
                 ++set;
                 const int px = x + static_cast<int>(i) * 9 + bit, py = y + row;
-                ASSERT_EQ(image.at(px, py), colour) << "'" << text << "' character " << i << " at " << px << "," << py;
+                ASSERT_EQ(image.at(px, py), colour)
+                    << "'" << text << "' character " << i << " at " << px << "," << py;
             }
         }
     }
@@ -174,8 +181,10 @@ void ExpectRomText(const test::IndexedImage& image, int x, int y, const std::str
 TEST(ProtoFiles, HelpNamesTheFilesKeysAndTrace) {
     const auto result = test::run(test::program("protogame"), {"--help"});
     EXPECT_EQ(result.exit_code, 0);
-    for (const char* word : {"Usage: protogame", "\"level.da1\"", "\"zanto16m.bmp\"", "Alt jumps", "--trace FILE"}) {
-        EXPECT_NE(result.out.find(word), std::string::npos) << word << " missing from:\n" << result.out;
+    for (const char* word :
+         {"Usage: protogame", "\"level.da1\"", "\"zanto16m.bmp\"", "Alt jumps", "--trace FILE"}) {
+        EXPECT_NE(result.out.find(word), std::string::npos) << word << " missing from:\n"
+                                                            << result.out;
     }
 }
 
@@ -201,9 +210,10 @@ TEST(ProtoFiles, MissingTileSheetEndsWithCodeOneSilently) {
 TEST(ProtoFiles, AReadOnlyLevelFilePlays) {
     Proto proto;
     proto.Level(LevelFile(Floor()));
-    std::filesystem::permissions(proto.dir() / "level.da1", std::filesystem::perms::owner_read |
-                                                                std::filesystem::perms::group_read |
-                                                                std::filesystem::perms::others_read);
+    std::filesystem::permissions(proto.dir() / "level.da1",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
     // The sheet stays writable for everyone: only the level file is under test here.
     std::filesystem::permissions(proto.dir() / "zanto16m.bmp", std::filesystem::perms::all);
     std::filesystem::permissions(proto.dir().path(), std::filesystem::perms::all);
@@ -243,7 +253,8 @@ TEST(ProtoFiles, ANegativeCountReadsNoRecords) {
     for (const std::uint8_t high : {std::uint8_t{0xFF}, std::uint8_t{0x80}}) {
         Proto proto;
         // -1 and -32768 records, then a start record and a floor that must not be read.
-        proto.Level({high == 0xFF ? std::uint8_t{0xFF} : std::uint8_t{0x00}, high, 0, 0, 5, 3, 255, 5, 4, 1});
+        proto.Level({high == 0xFF ? std::uint8_t{0xFF} : std::uint8_t{0x00}, high, 0, 0, 5, 3, 255,
+                     5, 4, 1});
         const Play play = proto.Run("100 down Esc\n");
         EXPECT_EQ(play.result.exit_code, 0);
         ASSERT_FALSE(play.frames.empty());
@@ -279,11 +290,13 @@ TEST(ProtoFiles, BytesAfterTheCountedRecordsAreNotRead) {
 TEST(ProtoFiles, AnEmptyLevelShowsTheBarsAndTheHero) {
     Proto proto;
     proto.Level({0, 0, 0, 0});
-    const Play play = proto.Run("100 down Esc\n", {"--shot", "30:first.png", "--shot", "90:fall.png"});
+    const Play play =
+        proto.Run("100 down Esc\n", {"--shot", "30:first.png", "--shot", "90:fall.png"});
     EXPECT_EQ(play.result.exit_code, 0) << play.result.err;
     ASSERT_FALSE(play.frames.empty());
     const Frame first = play.frames.front();
-    EXPECT_EQ(play.lines.front(), "retrace=" + std::to_string(first.retrace) + " x=0 y=2 coins=0 lives=3 cam=0,0");
+    EXPECT_EQ(play.lines.front(),
+              "retrace=" + std::to_string(first.retrace) + " x=0 y=2 coins=0 lives=3 cam=0,0");
 
     // The first frame: bars from colour 102 at the camera (0, 0), the hero standing at (0, 0)
     // with its lower half on screen rows 0..13.
@@ -348,7 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NoStartRecord", {{0, 1, 1}}, 0, 0, 0, 0},
         StartCase{"NearTheTopLeft", {{5, 3, kStart}, {5, 4, 1}}, 100, 42, 0, 0},
         StartCase{"InTheMiddle", {{50, 51, 1}, {50, 50, kStart}}, 1000, 700, 850, 610},
-        StartCase{"TheLastOneWins", {{5, 3, kStart}, {5, 4, 1}, {50, 50, kStart}, {50, 51, 1}}, 1000, 700, 850, 610},
+        StartCase{"TheLastOneWins",
+                  {{5, 3, kStart}, {5, 4, 1}, {50, 50, kStart}, {50, 51, 1}},
+                  1000,
+                  700,
+                  850,
+                  610},
         // The camera's 1830, 1296 are lowered to the world's edge; the floor under the
         // start lies in row 100, below the world, and holds the hero all the same.
         StartCase{"BottomRightCorner", {{99, 99, kStart}, {99, 100, 1}}, 1980, 1386, 1680, 1200}),
@@ -480,21 +498,26 @@ TEST(ProtoWalk, TheWalkFramesTakeTurns) {
     }
     const Play play = proto.Run("100 down Right\n200 down Esc\n", shots);
     // The timer starts at 15 and counts two step calls a frame; each turn lasts 20 more.
-    for (const auto& [r, frame] : {std::pair{108, 0}, std::pair{109, 1}, std::pair{119, 1}, std::pair{120, 0}}) {
+    for (const auto& [r, frame] :
+         {std::pair{108, 0}, std::pair{109, 1}, std::pair{119, 1}, std::pair{120, 0}}) {
         const Frame f = play.At(r);
         const auto image = proto.Shot("walk" + std::to_string(r) + ".png");
-        EXPECT_EQ(image.at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame) << "at retrace " << r;
+        EXPECT_EQ(image.at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame)
+            << "at retrace " << r;
     }
 }
 
 TEST(ProtoWalk, TurningRestartsTheWalkFrameTimer) {
     Proto proto;
     proto.Level(LevelFile(Floor()));
-    const Play play = proto.Run("100 down Left\n200 down Esc\n", {"--shot", "111:a.png", "--shot", "112:b.png"});
+    const Play play =
+        proto.Run("100 down Left\n200 down Esc\n", {"--shot", "111:a.png", "--shot", "112:b.png"});
     // The turn sets the timer to 20 instead of the 15 it starts with.
-    for (const auto& [r, name, frame] : {std::tuple{111, "a.png", 0}, std::tuple{112, "b.png", 1}}) {
+    for (const auto& [r, name, frame] :
+         {std::tuple{111, "a.png", 0}, std::tuple{112, "b.png", 1}}) {
         const Frame f = play.At(r);
-        EXPECT_EQ(proto.Shot(name).at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame) << "at retrace " << r;
+        EXPECT_EQ(proto.Shot(name).at(f.x - f.camX + 5, f.y - f.camY), kHeroColourBase + frame)
+            << "at retrace " << r;
     }
 }
 
@@ -556,15 +579,15 @@ TEST_P(ProtoJump, RisesAsFarAsTheStepCallsAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProtoJump,
-    testing::Values(JumpCase{"Standing", "", {}, 70},
-                    JumpCase{"Running", "100 down Right\n", {}, 46},
-                    JumpCase{"RunningWithCtrl", "100 down Right\n101 down Ctrl\n", {}, 46},
-                    JumpCase{"RunningLeft", "100 down Left\n", {}, 46},
-                    // A wall from row 9 up to row 3 in column 7 has stopped the hero at x = 122.
-                    JumpCase{"AgainstAWall",
-                             "50 down Right\n",
-                             {{7, 9, 2}, {7, 8, 2}, {7, 7, 2}, {7, 6, 2}, {7, 5, 2}, {7, 4, 2}, {7, 3, 2}},
-                             70}),
+    testing::Values(
+        JumpCase{"Standing", "", {}, 70}, JumpCase{"Running", "100 down Right\n", {}, 46},
+        JumpCase{"RunningWithCtrl", "100 down Right\n101 down Ctrl\n", {}, 46},
+        JumpCase{"RunningLeft", "100 down Left\n", {}, 46},
+        // A wall from row 9 up to row 3 in column 7 has stopped the hero at x = 122.
+        JumpCase{"AgainstAWall",
+                 "50 down Right\n",
+                 {{7, 9, 2}, {7, 8, 2}, {7, 7, 2}, {7, 6, 2}, {7, 5, 2}, {7, 4, 2}, {7, 3, 2}},
+                 70}),
     [](const testing::TestParamInfo<JumpCase>& info) { return std::string(info.param.name); });
 
 TEST(ProtoJump, HoldingAltGivesOneJump) {
@@ -642,7 +665,8 @@ TEST(ProtoCollision, RecordsOutsideTheWorldLoadAndCollideAsWritten) {
     Proto proto;
     // Row 101 lies below the world: it catches the hero at y = 1400, short of falling out.
     // The other records lie where no hero can reach, up to the largest cell numbers.
-    proto.Level(LevelFile({{5, 99, kStart}, {5, 101, 1}, {255, 255, 1}, {254, 3, 20}, {150, 200, 2}, {100, 99, 5}}));
+    proto.Level(LevelFile(
+        {{5, 99, kStart}, {5, 101, 1}, {255, 255, 1}, {254, 3, 20}, {150, 200, 2}, {100, 99, 5}}));
     const Play play = proto.Run("300 down Esc\n");
     EXPECT_EQ(play.result.exit_code, 0);
     EXPECT_EQ(play.At(100).y, 1400);
@@ -661,7 +685,8 @@ class ProtoCoinAtAWall : public testing::TestWithParam<CoinCase> {};
 TEST_P(ProtoCoinAtAWall, IsTakenWhileTheMoveIsBlocked) {
     Proto proto;
     proto.Level(LevelFile(Floor(GetParam().cells)));
-    const Play play = proto.Run("100 down Right\n200 down Esc\n", {"--shot", "90:before.png", "--shot", "190:after.png"});
+    const Play play = proto.Run("100 down Right\n200 down Esc\n",
+                                {"--shot", "90:before.png", "--shot", "190:after.png"});
     EXPECT_EQ(play.result.exit_code, 0);
     for (const Frame& f : play.frames) EXPECT_LE(f.x, 20 * 10 - 18) << "at retrace " << f.retrace;
     EXPECT_EQ(play.At(190).x, 20 * 10 - 18);
@@ -672,11 +697,12 @@ TEST_P(ProtoCoinAtAWall, IsTakenWhileTheMoveIsBlocked) {
     EXPECT_TRUE(IsBar(proto.Shot("after.png").at(205, 80)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ProtoCoinAtAWall,
-    testing::Values(CoinCase{"WallListedFirst", {{10, 9, 4}, {10, 8, 20}}},
-                    CoinCase{"CoinListedFirst", {{10, 8, 20}, {10, 9, 4}}}),
-    [](const testing::TestParamInfo<CoinCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ProtoCoinAtAWall,
+                         testing::Values(CoinCase{"WallListedFirst", {{10, 9, 4}, {10, 8, 20}}},
+                                         CoinCase{"CoinListedFirst", {{10, 8, 20}, {10, 9, 4}}}),
+                         [](const testing::TestParamInfo<CoinCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ProtoCoins, ACoinInAWallsCellStillLeavesItSolid) {
     Proto proto;
@@ -729,7 +755,7 @@ TEST(ProtoFallOut, FourTriesThenGameOver) {
         }
     }
     EXPECT_EQ(play.frames.back().lives, -1);
-    EXPECT_GT(play.frames.back().y, 1420);  // the last fall puts the hero back nowhere
+    EXPECT_GT(play.frames.back().y, 1420);        // the last fall puts the hero back nowhere
     EXPECT_GE(play.frames.back().retrace, 2000);  // written after the key and the fade-out
 
     const auto image = proto.Shot("over.png");
@@ -750,7 +776,8 @@ TEST(ProtoFallOut, AStartBelowTheWorldUsesUpTheTries) {
 TEST(ProtoEsc, FadesOutAndEndsWithZero) {
     Proto proto;
     proto.Level(LevelFile(Floor()));
-    const Play play = proto.Run("100 down Esc\n", {"--shot", "99:before.png", "--shot", "150:fading.png"});
+    const Play play =
+        proto.Run("100 down Esc\n", {"--shot", "99:before.png", "--shot", "150:fading.png"});
     EXPECT_EQ(play.result.exit_code, 0);
     ASSERT_FALSE(play.frames.empty());
     // The pass that reads Esc is the last, and its line follows the 64-step fade-out.
@@ -782,14 +809,17 @@ TEST(ProtoReplay, TheLevelsKeyScriptCollectsEveryCoin) {
 
     test::RunOptions options;
     options.cwd = dir.path();
-    const auto result = test::run(test::program("protogame"),
-                                  {"--headless", "--keys", ZANTO_REPLAY_DIR "/proto-level.keys", "--trace", "trace.txt"},
-                                  options);
+    const auto result = test::run(
+        test::program("protogame"),
+        {"--headless", "--keys", ZANTO_REPLAY_DIR "/proto-level.keys", "--trace", "trace.txt"},
+        options);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     const auto lines = test::lines(test::read_text(dir / "trace.txt"));
     ASSERT_FALSE(lines.empty());
-    for (const std::string& line : lines) EXPECT_NE(line.find(" lives=3 "), std::string::npos) << line;
-    EXPECT_NE(lines.back().find(" coins=" + std::to_string(coins) + " lives=3 "), std::string::npos) << lines.back();
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(" lives=3 "), std::string::npos) << line;
+    EXPECT_NE(lines.back().find(" coins=" + std::to_string(coins) + " lives=3 "), std::string::npos)
+        << lines.back();
 }
 
 }  // namespace

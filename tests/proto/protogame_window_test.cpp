@@ -12,7 +12,8 @@
 namespace {
 
 bool HaveXvfb() {
-    return std::filesystem::exists("/usr/bin/xvfb-run") && std::filesystem::exists("/usr/bin/xdotool");
+    return std::filesystem::exists("/usr/bin/xvfb-run") &&
+           std::filesystem::exists("/usr/bin/xdotool");
 }
 
 TEST(ProtoWindow, RightHeldWalksAndEscQuits) {
@@ -33,7 +34,8 @@ TEST(ProtoWindow, RightHeldWalksAndEscQuits) {
     options.cwd = dir.path();
     options.timeout_s = 60;
     const auto result =
-        test::run("/usr/bin/xvfb-run", {"-a", "/bin/sh", "-c", script, test::program("protogame").string()}, options);
+        test::run("/usr/bin/xvfb-run",
+                  {"-a", "/bin/sh", "-c", script, test::program("protogame").string()}, options);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
 
     const auto lines = test::lines(test::read_text(dir / "trace.txt"));

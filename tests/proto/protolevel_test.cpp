@@ -1,4 +1,6 @@
 // The level source parser of tools/protolevel: bytes of "level.da1" and its error messages.
+#include "protolevel.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "protolevel.h"
 #include "support.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(ProtoLevelSource, RecordsComeRowByRowWithTheHeaderFirst) {
         "map\n"
         ".@o\n"
         "##\n");
-    const Bytes expected = {4, 0, 0, 1,  // count 4, ignored byte, background kind 1
+    const Bytes expected = {4, 0, 0,   1,  // count 4, ignored byte, background kind 1
                             1, 0, 255, 2, 0, 20, 0, 1, 4, 1, 1, 4};
     EXPECT_EQ(bytes, expected);
 }
@@ -96,16 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"background 0\nbackground 1\nmap\n", "level.txt:2: 'background' given twice"},
         BadSource{"origin 100 0\nmap\n", "level.txt:1: origin is not a cell of 0..99, 0..99"},
         BadSource{"origin 0 0\norigin 1 1\nmap\n", "level.txt:2: 'origin' given twice"},
-        BadSource{"tile x 30\nmap\n", "level.txt:1: tile number '30' is not 0..29 (30..37 are the hero's frames)"},
-        BadSource{"tile x 38\nmap\n", "level.txt:1: tile number '38' is not 0..29 (30..37 are the hero's frames)"},
-        BadSource{"tile x 5z\nmap\n", "level.txt:1: tile number '5z' is not 0..29 (30..37 are the hero's frames)"},
-        BadSource{"tile xy 5\nmap\n", "level.txt:1: 'xy' is not a single map character other than '.'"},
-        BadSource{"tile . 5\nmap\n", "level.txt:1: '.' is not a single map character other than '.'"},
+        BadSource{"tile x 30\nmap\n",
+                  "level.txt:1: tile number '30' is not 0..29 (30..37 are the hero's frames)"},
+        BadSource{"tile x 38\nmap\n",
+                  "level.txt:1: tile number '38' is not 0..29 (30..37 are the hero's frames)"},
+        BadSource{"tile x 5z\nmap\n",
+                  "level.txt:1: tile number '5z' is not 0..29 (30..37 are the hero's frames)"},
+        BadSource{"tile xy 5\nmap\n",
+                  "level.txt:1: 'xy' is not a single map character other than '.'"},
+        BadSource{"tile . 5\nmap\n",
+                  "level.txt:1: '.' is not a single map character other than '.'"},
         BadSource{"tile x 5\ntile x 6\nmap\n", "level.txt:2: 'x' is already in the legend"},
         BadSource{"start x\ntile x 6\nmap\n", "level.txt:2: 'x' is already in the legend"},
         BadSource{"start a\nstart b\nmap\n", "level.txt:2: a second start character"},
         BadSource{"map\n..z\n", "level.txt:2: 'z' at map column 3 is not in the legend"},
-        BadSource{"start @\nmap\n@\n.@\n", "level.txt:4: a second start cell (the first is on line 3)"},
+        BadSource{"start @\nmap\n@\n.@\n",
+                  "level.txt:4: a second start cell (the first is on line 3)"},
         BadSource{"tile x 1\nmap\n" + std::string(100, '.') + "x\n",
                   "level.txt:3: 'x' at map column 101 lies outside the world's 100 x 100 cells"},
         BadSource{"origin 0 99\ntile x 1\nmap\n\nx\n",

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path temporary = output.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             std::cerr << "protolevel: cannot write " << temporary.string() << "\n";
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::rename(temporary, output, error);
     if (error) {
-        std::cerr << "protolevel: cannot write " << output.string() << ": " << error.message() << "\n";
+        std::cerr << "protolevel: cannot write " << output.string() << ": " << error.message()
+                  << "\n";
         std::filesystem::remove(temporary);
         return 2;
     }

@@ -45,7 +45,7 @@ std::optional<int> Number(std::string_view word, int low, int high) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view fileName) : fileName_(fileName) {}
 
     void Header(int lineNumber, std::string_view line) {
@@ -82,7 +82,8 @@ public:
             const unsigned char c = static_cast<unsigned char>(line[i]);
             if (c == '.') continue;
             const int column = originColumn_ + static_cast<int>(i);
-            const std::string where = Quoted(line.substr(i, 1)) + " at map column " + std::to_string(i + 1);
+            const std::string where =
+                Quoted(line.substr(i, 1)) + " at map column " + std::to_string(i + 1);
             if (!legend_[c]) {
                 Fail(lineNumber, where + " is not in the legend");
                 continue;
@@ -94,12 +95,14 @@ public:
             const std::uint8_t tile = *legend_[c];
             if (tile == kStartTile) {
                 if (startLine_ != 0) {
-                    Fail(lineNumber, "a second start cell (the first is on line " + std::to_string(startLine_) + ")");
+                    Fail(lineNumber, "a second start cell (the first is on line " +
+                                         std::to_string(startLine_) + ")");
                     continue;
                 }
                 startLine_ = lineNumber;
             }
-            records_.push_back({static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), tile});
+            records_.push_back(
+                {static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), tile});
         }
     }
 
@@ -123,7 +126,7 @@ public:
         return bytes;
     }
 
-private:
+  private:
     void Background(int lineNumber, std::string_view word) {
         if (backgroundLine_ != 0) Fail(lineNumber, "'background' given twice");
         backgroundLine_ = lineNumber;
@@ -163,7 +166,9 @@ private:
     std::string Message(int lineNumber, const std::string& reason) const {
         return std::string(fileName_) + ":" + std::to_string(lineNumber) + ": " + reason;
     }
-    void Fail(int lineNumber, const std::string& reason) { errors_.push_back(Message(lineNumber, reason)); }
+    void Fail(int lineNumber, const std::string& reason) {
+        errors_.push_back(Message(lineNumber, reason));
+    }
 
     std::string_view fileName_;
     std::array<std::optional<std::uint8_t>, 256> legend_{};

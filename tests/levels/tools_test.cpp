@@ -92,6 +92,7 @@ TEST(LevelCheck, FindsInputsThatTakeEveryCoinAndWritesThemAsAKeyScript) {
 TEST(LevelCheck, ReportsTheCoinsItCannotReach) {
     Built built;
     Build(built, PenLevel({{5, 97, '$'}, {50, 97, '$'}, {70, 20, '$'}}));
+    test::write_text(built.dir / "pen.keys", "# the inputs of an earlier, complete level\n");
     const auto result = test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.out.find("pen.dat: FAILED, 2 of 3 coins not reached: (50,97) (70,20)"), std::string::npos)

@@ -53,8 +53,9 @@ bool CheckLevel(const std::string& fileName, const std::string& outDir) {
         path += std::to_string(step.x) + " " + std::to_string(step.y) + " " +
                 std::to_string(step.coins) + "\n";
     if (!result.complete) {
-        // The path so far shows where the search got stuck.
+        // The path so far shows where the search got stuck; inputs of an earlier run go.
         WriteText(stem + ".path", path);
+        std::remove((stem + ".keys").c_str());
         std::printf("%s: FAILED, %zu of %zu coins not reached:%s\n", fileName.c_str(),
                     result.missed.size(), level.coins.size(), CellList(result.missed).c_str());
         return false;

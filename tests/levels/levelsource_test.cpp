@@ -57,6 +57,12 @@ TEST(LevelSource, EnemyKindsBecomeTheEditorsMarkers) {
     EXPECT_EQ(map.cells[4 * 100], 76);
 }
 
+TEST(LevelSource, EnemyMarkerOfAnUnknownKindIsAnEmptyCell) {
+    EXPECT_EQ(levelsource::EnemyMarker(-1), 255);
+    EXPECT_EQ(levelsource::EnemyMarker(4), 255);
+    EXPECT_EQ(levelsource::EnemyMarker(3), 76);
+}
+
 TEST(LevelSource, AcceptsCommentsBlankLinesDescriptionsAndCrLf) {
     std::string text = Source({Row("....@"), Row("#")}, "# a level\n\ntile # 25 grass, top\nstart @ hero\n");
     std::string crlf;

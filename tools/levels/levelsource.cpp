@@ -70,9 +70,9 @@ std::optional<int> ParseNumber(std::string_view word) {
     for (char c : word)
         if (c < '0' || c > '9') return std::nullopt;
     int value = 0;
+    // Digits only: from_chars would take a minus sign, and numbers here are never negative.
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    // from_chars takes a minus sign; tile numbers and enemy kinds are never negative.
-    if (error != std::errc() || end != word.data() + word.size() || value < 0) return std::nullopt;
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }
 
@@ -203,7 +203,7 @@ private:
 
 }  // namespace
 
-std::uint8_t EnemyMarker(int kind) { return kEnemyMarkers[kind]; }
+std::uint8_t EnemyMarker(int kind) { return kind >= 0 && kind < 4 ? kEnemyMarkers[kind] : kEmpty; }
 
 std::variant<LevelMap, std::string> ParseLevelSource(std::string_view text,
                                                      std::string_view fileName) {

@@ -33,7 +33,7 @@ struct LevelMap {
     int startRow = 0;
 };
 
-// The editor's marker tile for an enemy kind 0..3.
+// The editor's marker tile for an enemy kind 0..3; an empty cell for any other kind.
 std::uint8_t EnemyMarker(int kind);
 
 // A map, or "file:line: reason" for the first fault found.

@@ -1,11 +1,11 @@
 // The level player and the search on hand-made maps, and the key scripts they write.
+#include "levelplay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "levelplay.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ TEST(LevelPlay, PlaysTheEventsWithTheGamesHero) {
     Level level = Floor();
     AddCoin(level, 4, 97);
     // Right from the first frame: one pixel a frame; Ctrl from frame 10: two.
-    const auto steps = levelplay::Play(level, {{0, true, levelplay::kRight}, {10, true, levelplay::kCtrl}}, 20);
+    const auto steps =
+        levelplay::Play(level, {{0, true, levelplay::kRight}, {10, true, levelplay::kCtrl}}, 20);
     ASSERT_EQ(steps.size(), 20u);
     EXPECT_EQ(steps[0].x, 41);
     EXPECT_EQ(steps[9].x, 50);
@@ -86,7 +87,8 @@ TEST(LevelPlay, SearchUndoesACoinThatLeavesAnotherOutOfReach) {
     const auto steps = levelplay::Play(level, result.events, result.frames);
     EXPECT_EQ(steps.back().coins, 2);
     // The ledge's coin first: the hero is still up there when it takes it.
-    const auto one = std::find_if(steps.begin(), steps.end(), [](const auto& step) { return step.coins == 1; });
+    const auto one =
+        std::find_if(steps.begin(), steps.end(), [](const auto& step) { return step.coins == 1; });
     ASSERT_NE(one, steps.end());
     EXPECT_LE(one->y, 79 * 14);
     EXPECT_LT(one->x, 40);
@@ -113,9 +115,10 @@ TEST(LevelPlay, SearchReportsTheCoinsOutOfReach) {
 }
 
 TEST(LevelPlay, ScriptReleasesTheHeldKeysOneAFrameAfterTheLastFrame) {
-    const std::vector<KeyEvent> events = {
-        {0, true, levelplay::kRight}, {3, true, levelplay::kAlt}, {5, false, levelplay::kAlt},
-        {6, true, levelplay::kCtrl}};
+    const std::vector<KeyEvent> events = {{0, true, levelplay::kRight},
+                                          {3, true, levelplay::kAlt},
+                                          {5, false, levelplay::kAlt},
+                                          {6, true, levelplay::kCtrl}};
     EXPECT_EQ(levelplay::FormatScript(events, 9, {"a level", "second line"}),
               "# a level\n# second line\n"
               "0 down Right\n3 down Alt\n5 up Alt\n6 down Ctrl\n"
@@ -123,7 +126,9 @@ TEST(LevelPlay, ScriptReleasesTheHeldKeysOneAFrameAfterTheLastFrame) {
 }
 
 TEST(LevelPlay, NothingHeldNothingReleased) {
-    EXPECT_TRUE(levelplay::ReleaseAll({{0, true, levelplay::kLeft}, {2, false, levelplay::kLeft}}, 4).empty());
+    EXPECT_TRUE(
+        levelplay::ReleaseAll({{0, true, levelplay::kLeft}, {2, false, levelplay::kLeft}}, 4)
+            .empty());
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ int Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::int16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
 }
 
-std::string LevelName(int n) { return "level0" + std::to_string(n) + ".dat"; }
+std::string LevelName(int n) {
+    return "level0" + std::to_string(n) + ".dat";
+}
 
 LevelFile Decode(int n) {
     const auto bytes = test::read_bytes(test::data_dir() / LevelName(n));
@@ -71,7 +73,8 @@ class BuiltLevel : public testing::TestWithParam<int> {};
 
 TEST_P(BuiltLevel, HasTheEditorsLayoutWithEveryRecordInsideTheMap) {
     const LevelFile level = Decode(GetParam());
-    EXPECT_EQ(level.size, 8u + 6u * static_cast<std::size_t>(level.tileCount + level.enemyCount + 1));
+    EXPECT_EQ(level.size,
+              8u + 6u * static_cast<std::size_t>(level.tileCount + level.enemyCount + 1));
     EXPECT_EQ(level.extraCount, 0);
     EXPECT_EQ(level.spare, 0);
     for (const Record& r : level.tiles) {
@@ -118,8 +121,10 @@ TEST_P(BuiltLevel, HasAGapInTheGroundToFallOutOfTheWorld) {
     bool gap = false;
     for (int c = 1; c < 99; ++c) {
         if (bottom[static_cast<std::size_t>(c)]) continue;
-        const bool groundLeft = std::any_of(bottom.begin(), bottom.begin() + c, [](bool b) { return b; });
-        const bool groundRight = std::any_of(bottom.begin() + c, bottom.end(), [](bool b) { return b; });
+        const bool groundLeft =
+            std::any_of(bottom.begin(), bottom.begin() + c, [](bool b) { return b; });
+        const bool groundRight =
+            std::any_of(bottom.begin() + c, bottom.end(), [](bool b) { return b; });
         gap = gap || (groundLeft && groundRight);
     }
     EXPECT_TRUE(gap);
@@ -143,14 +148,16 @@ TEST_P(BuiltLevel, IsWhatTheEditorWritesBackAfterLoadingIt) {
     test::write_text(dir / "esc.keys", "10 down Esc\n13 up Esc\n");
     test::RunOptions options;
     options.cwd = dir.path();
-    const auto result = test::run(test::program("leveledit"),
-                                  {"--headless", "--keys", "esc.keys", name}, options);
+    const auto result =
+        test::run(test::program("leveledit"), {"--headless", "--keys", "esc.keys", name}, options);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(test::read_bytes(dir / name), test::read_bytes(test::data_dir() / name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltLevel, testing::Range(0, 10),
-                         [](const testing::TestParamInfo<int>& info) { return "level0" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "level0" + std::to_string(info.param);
+                         });
 
 // The widest stretch of columns with nothing to stand on near the bottom of the world
 // (rows 88..99): the longest jump over the abyss that a level asks for.
@@ -168,7 +175,8 @@ int WidestGap(const LevelFile& level) {
 
 TEST(BuiltLevels, GapsWidenFromAGentleStartToRunningJumps) {
     EXPECT_LE(WidestGap(Decode(0)), 2);
-    for (int n = 1; n < 10; ++n) EXPECT_GE(WidestGap(Decode(n)), WidestGap(Decode(n - 1))) << LevelName(n);
+    for (int n = 1; n < 10; ++n)
+        EXPECT_GE(WidestGap(Decode(n)), WidestGap(Decode(n - 1))) << LevelName(n);
     EXPECT_GE(WidestGap(Decode(9)), 5);
 }
 
@@ -179,13 +187,14 @@ TEST(BuiltLevels, EnemiesStayInTheWorld) {
     for (int n = 0; n < 10; ++n) dir.copy_data(LevelName(n));
     std::string keys;
     for (int n = 1; n < 10; ++n)
-        keys += std::to_string(3300 * n) + " down F10\n" + std::to_string(3300 * n + 1) + " up F10\n";
+        keys +=
+            std::to_string(3300 * n) + " down F10\n" + std::to_string(3300 * n + 1) + " up F10\n";
     test::write_text(dir / "skip.keys", keys);
     test::RunOptions options;
     options.cwd = dir.path();
     const auto result = test::run(test::program("zanto"),
-                                  {"--headless", "-S", "-FEXNUPA4", "--keys", "skip.keys", "--trace",
-                                   "trace.txt", "--frames", "33000"},
+                                  {"--headless", "-S", "-FEXNUPA4", "--keys", "skip.keys",
+                                   "--trace", "trace.txt", "--frames", "33000"},
                                   options);
     EXPECT_EQ(result.exit_code, 124) << result.err;
     std::set<int> levels;
@@ -201,7 +210,8 @@ TEST(BuiltLevels, EnemiesStayInTheWorld) {
             int x = 0, y = 0;
             ASSERT_EQ(std::sscanf(enemy.c_str(), "%d,%d", &x, &y), 2) << line;
             // Walkers keep to the map; the fish wait at 1416, just below it.
-            EXPECT_TRUE(x >= 0 && x <= 1980 && y >= 0 && y <= 1416) << LevelName(level) << ": " << enemy;
+            EXPECT_TRUE(x >= 0 && x <= 1980 && y >= 0 && y <= 1416)
+                << LevelName(level) << ": " << enemy;
         }
     }
     EXPECT_EQ(levels.size(), 10u);
@@ -212,7 +222,10 @@ TEST(BuiltLevels, LaterLevelsHoldMoreCoins) {
 }
 
 // The replay of the whole game, and the trace the game writes when it is played.
-std::string Replay() { return test::read_text(std::filesystem::path(ZANTO_SOURCE_DIR) / "tests/replays/full-game.keys"); }
+std::string Replay() {
+    return test::read_text(std::filesystem::path(ZANTO_SOURCE_DIR) /
+                           "tests/replays/full-game.keys");
+}
 
 TEST(FullGame, ReplayWasMadeFromTheLevelsAsBuilt) {
     const std::string replay = Replay();
@@ -228,7 +241,9 @@ TEST(FullGame, ReplayPressesNoShortcutOrEsc) {
         std::istringstream words(line);
         std::string when, action, key;
         words >> when >> action >> key;
-        EXPECT_TRUE(key == "Left" || key == "Right" || key == "Ctrl" || key == "Alt" || key == "Enter") << line;
+        EXPECT_TRUE(key == "Left" || key == "Right" || key == "Ctrl" || key == "Alt" ||
+                    key == "Enter")
+            << line;
     }
 }
 
@@ -245,18 +260,20 @@ TEST(FullGame, PlaysEveryLevelInOrderTakingEveryCoinInOneLifeToTheEnding) {
     test::RunOptions options;
     options.cwd = dir.path();
     options.timeout_s = 600;
-    const auto result = test::run(test::program("zanto"),
-                                  {"--headless", "-S", "--keys", "full-game.keys", "--trace", "trace.txt"},
-                                  options);
+    const auto result = test::run(
+        test::program("zanto"),
+        {"--headless", "-S", "--keys", "full-game.keys", "--trace", "trace.txt"}, options);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(result.err.find("Zanto v3.50\n"), std::string::npos) << result.err;
 
     std::vector<TraceLine> trace;
     for (const std::string& line : test::lines(test::read_text(dir / "trace.txt"))) {
         TraceLine t;
-        ASSERT_EQ(std::sscanf(line.c_str(), "retrace=%ld level=%d x=%d y=%d coins=%d total=%d lives=%d fell=%d",
-                              &t.retrace, &t.level, &t.x, &t.y, &t.coins, &t.total, &t.lives, &t.fell),
-                  8)
+        ASSERT_EQ(
+            std::sscanf(line.c_str(),
+                        "retrace=%ld level=%d x=%d y=%d coins=%d total=%d lives=%d fell=%d",
+                        &t.retrace, &t.level, &t.x, &t.y, &t.coins, &t.total, &t.lives, &t.fell),
+            8)
             << line;
         trace.push_back(t);
     }
@@ -267,17 +284,20 @@ TEST(FullGame, PlaysEveryLevelInOrderTakingEveryCoinInOneLifeToTheEnding) {
     mostCoins.fill(-1);
     int level = 0;
     for (const TraceLine& t : trace) {
-        ASSERT_TRUE(t.level == level || t.level == level + 1) << "level " << t.level << " after " << level;
+        ASSERT_TRUE(t.level == level || t.level == level + 1)
+            << "level " << t.level << " after " << level;
         level = t.level;
         EXPECT_EQ(t.lives, 5);
         EXPECT_EQ(t.fell, 0);
-        mostCoins[static_cast<std::size_t>(level)] = std::max(mostCoins[static_cast<std::size_t>(level)], t.coins);
+        mostCoins[static_cast<std::size_t>(level)] =
+            std::max(mostCoins[static_cast<std::size_t>(level)], t.coins);
         totals[static_cast<std::size_t>(level)] = t.total;
     }
     EXPECT_EQ(level, 9);
     for (int n = 0; n < 10; ++n) {
         EXPECT_EQ(totals[static_cast<std::size_t>(n)], Coins(Decode(n))) << LevelName(n);
-        EXPECT_EQ(mostCoins[static_cast<std::size_t>(n)], totals[static_cast<std::size_t>(n)] - 1) << LevelName(n);
+        EXPECT_EQ(mostCoins[static_cast<std::size_t>(n)], totals[static_cast<std::size_t>(n)] - 1)
+            << LevelName(n);
     }
 }
 

@@ -12,8 +12,10 @@ namespace {
 // it; extra cells as (column, row, character).
 std::string PenLevel(const std::vector<std::tuple<int, int, char>>& extra) {
     std::vector<std::string> rows(100, std::string(100, '.'));
-    for (int c = 0; c < 100; ++c) rows[98][static_cast<size_t>(c)] = rows[99][static_cast<size_t>(c)] = '#';
-    for (int r = 88; r < 98; ++r) rows[static_cast<size_t>(r)][0] = rows[static_cast<size_t>(r)][12] = 'X';
+    for (int c = 0; c < 100; ++c)
+        rows[98][static_cast<size_t>(c)] = rows[99][static_cast<size_t>(c)] = '#';
+    for (int r = 88; r < 98; ++r)
+        rows[static_cast<size_t>(r)][0] = rows[static_cast<size_t>(r)][12] = 'X';
     rows[97][2] = '@';
     for (const auto& [c, r, ch] : extra) rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = ch;
     std::string text = "tile # 25\ntile X 39\ntile $ 29\nstart @\nmap\n";
@@ -29,17 +31,21 @@ struct Built {
 void Build(Built& built, const std::string& source) {
     built.options.cwd = built.dir.path();
     test::write_text(built.dir / "pen.txt", source);
-    const auto result = test::run(test::program("levelbuild"), {"--headless", "pen.txt", "pen.dat"}, built.options);
+    const auto result =
+        test::run(test::program("levelbuild"), {"--headless", "pen.txt", "pen.dat"}, built.options);
     ASSERT_EQ(result.exit_code, 0) << result.err;
 }
 
 TEST(LevelBuild, RefusesAMalformedSourceWithItsLineAndWritesNothing) {
     Built built;
     built.options.cwd = built.dir.path();
-    test::write_text(built.dir / "bad.txt", "tile # 25\nstart @\nmap\n" + std::string(100, '.') + "\n");
-    const auto result = test::run(test::program("levelbuild"), {"--headless", "bad.txt", "bad.dat"}, built.options);
+    test::write_text(built.dir / "bad.txt",
+                     "tile # 25\nstart @\nmap\n" + std::string(100, '.') + "\n");
+    const auto result =
+        test::run(test::program("levelbuild"), {"--headless", "bad.txt", "bad.dat"}, built.options);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("levelbuild: bad.txt:5: the grid ends after 1 rows, expected 100"), std::string::npos)
+    EXPECT_NE(result.err.find("levelbuild: bad.txt:5: the grid ends after 1 rows, expected 100"),
+              std::string::npos)
         << result.err;
     EXPECT_FALSE(std::filesystem::exists(built.dir / "bad.dat"));
 }
@@ -61,8 +67,10 @@ TEST(LevelBuild, WritesTheEditorsRecordsForTheGrid) {
 TEST(LevelCheck, FindsInputsThatTakeEveryCoinAndWritesThemAsAKeyScript) {
     Built built;
     // One coin on the floor, one two rows up that needs a jump, one on a block two rows high.
-    Build(built, PenLevel({{5, 97, '$'}, {8, 95, '$'}, {10, 97, 'X'}, {10, 96, 'X'}, {10, 95, '$'}}));
-    const auto result = test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
+    Build(built,
+          PenLevel({{5, 97, '$'}, {8, 95, '$'}, {10, 97, 'X'}, {10, 96, 'X'}, {10, 95, '$'}}));
+    const auto result =
+        test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("pen.dat: 3 coins in "), std::string::npos) << result.out;
 
@@ -93,9 +101,11 @@ TEST(LevelCheck, ReportsTheCoinsItCannotReach) {
     Built built;
     Build(built, PenLevel({{5, 97, '$'}, {50, 97, '$'}, {70, 20, '$'}}));
     test::write_text(built.dir / "pen.keys", "# the inputs of an earlier, complete level\n");
-    const auto result = test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
+    const auto result =
+        test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.out.find("pen.dat: FAILED, 2 of 3 coins not reached: (50,97) (70,20)"), std::string::npos)
+    EXPECT_NE(result.out.find("pen.dat: FAILED, 2 of 3 coins not reached: (50,97) (70,20)"),
+              std::string::npos)
         << result.out;
     EXPECT_FALSE(std::filesystem::exists(built.dir / "pen.keys"));
 }
@@ -111,16 +121,20 @@ TEST(LevelCheck, RefusesALevelWhoseCoinRecordsOutnumberItsCoins) {
     bytes[0] = static_cast<std::uint8_t>((tiles + 1) & 0xFF);
     bytes[1] = static_cast<std::uint8_t>((tiles + 1) >> 8);
     test::write_bytes(built.dir / "pen.dat", bytes);
-    const auto result = test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
+    const auto result =
+        test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.out.find("pen.dat: 2 coin records but 1 coin cells"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("pen.dat: 2 coin records but 1 coin cells"), std::string::npos)
+        << result.out;
 }
 
 TEST(LevelPreview, DrawsTheWholeLevelAtHalfSizeWithThePath) {
     Built built;
     Build(built, PenLevel({{5, 97, '$'}, {8, 95, '$'}}));
     built.dir.copy_data("zanto.dat");
-    ASSERT_EQ(test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options).exit_code, 0);
+    ASSERT_EQ(
+        test::run(test::program("levelcheck"), {"--headless", "pen.dat"}, built.options).exit_code,
+        0);
     const auto result = test::run(test::program("levelpreview"),
                                   {"--headless", "pen.dat", "pen.png", "pen.path"}, built.options);
     ASSERT_EQ(result.exit_code, 0) << result.err;

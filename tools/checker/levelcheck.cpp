@@ -69,8 +69,9 @@ bool CheckLevel(const std::string& fileName, const std::string& outDir) {
                                 std::to_string(result.frames) + " frames";
     const bool written =
         WriteText(stem + ".keys",
-                  levelplay::FormatScript(result.events, result.frames,
-                                          {summary, "times are frames of play from the level's first"})) &&
+                  levelplay::FormatScript(
+                      result.events, result.frames,
+                      {summary, "times are frames of play from the level's first"})) &&
         WriteText(stem + ".path", path);
     if (!written) {
         std::printf("%s: cannot write %s.keys and .path\n", fileName.c_str(), stem.c_str());

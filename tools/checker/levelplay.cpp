@@ -30,13 +30,15 @@ std::uint8_t CodeOf(Key key, bool down) {
 
 // Points the game's world map at a buffer for as long as the object lives.
 class WorldOn {
-public:
-    explicit WorldOn(std::vector<std::uint8_t>& cells) : saved_(worldMap) { worldMap = cells.data(); }
+  public:
+    explicit WorldOn(std::vector<std::uint8_t>& cells) : saved_(worldMap) {
+        worldMap = cells.data();
+    }
     ~WorldOn() { worldMap = saved_; }
     WorldOn(const WorldOn&) = delete;
     WorldOn& operator=(const WorldOn&) = delete;
 
-private:
+  private:
     std::uint8_t* saved_;
 };
 
@@ -56,10 +58,14 @@ bool Useful(const Pad& pad, int action) {
     if (action == 0) return true;
     const auto held = [&pad](Key key) { return (pad.held & (1u << key)) != 0; };
     switch (static_cast<Key>(action - 1)) {
-        case kLeft: return held(kLeft) || !held(kRight);
-        case kRight: return held(kRight) || !held(kLeft);
-        case kCtrl: return !held(kCtrl);
-        default: return true;
+        case kLeft:
+            return held(kLeft) || !held(kRight);
+        case kRight:
+            return held(kRight) || !held(kLeft);
+        case kCtrl:
+            return !held(kCtrl);
+        default:
+            return true;
     }
 }
 
@@ -91,7 +97,7 @@ std::uint64_t StateKey(const Pad& pad) {
 
 // Open addressing over 64-bit keys; the key 0 never occurs because keys are stored + 1.
 class StateSet {
-public:
+  public:
     void Clear(std::size_t slots = 1u << 16) {
         slots_.assign(slots, 0);
         count_ = 0;
@@ -102,7 +108,7 @@ public:
         return Place(slots_, key + 1);
     }
 
-private:
+  private:
     static std::size_t Slot(std::uint64_t key, std::size_t mask) {
         key ^= key >> 33;
         key *= 0xff51afd7ed558ccdULL;
@@ -149,13 +155,13 @@ struct Checkpoint {
 };
 
 class Searcher {
-public:
+  public:
     Searcher(const Level& level, const SearchLimits& limits)
         : level_(level), limits_(limits), map_(level.map), world_(map_) {
         coinAt_.assign(map_.size(), -1);
         for (std::size_t i = 0; i < level.coins.size(); ++i)
-            coinAt_[static_cast<std::size_t>(level.coins[i].column * kMapRows + level.coins[i].row)] =
-                static_cast<int>(i);
+            coinAt_[static_cast<std::size_t>(level.coins[i].column * kMapRows +
+                                             level.coins[i].row)] = static_cast<int>(i);
         taken_.assign(level.coins.size(), false);
     }
 
@@ -228,7 +234,7 @@ public:
         return result;
     }
 
-private:
+  private:
     // Coins the latest frame collected: coin cells around the hero that now hold the
     // sparkle. With restore they become coins again, for the search's other branches.
     std::vector<int> TakenNear(const Player& hero, bool restore) {
@@ -268,8 +274,8 @@ private:
             open.pop();
             if (distance > field_[static_cast<std::size_t>(index)]) continue;
             const int c = index / kMapRows, r = index % kMapRows;
-            const int steps[4][3] = {{1, 0, kCellWidth}, {-1, 0, kCellWidth},
-                                     {0, 1, kCellHeight}, {0, -1, kCellHeight}};
+            const int steps[4][3] = {
+                {1, 0, kCellWidth}, {-1, 0, kCellWidth}, {0, 1, kCellHeight}, {0, -1, kCellHeight}};
             for (const auto& step : steps) {
                 const int nc = c + step[0], nr = r + step[1];
                 if (nc < 0 || nc >= kMapColumns || nr < 0 || nr >= kMapRows) continue;
@@ -437,7 +443,9 @@ private:
 
 }  // namespace
 
-std::string_view KeyName(Key key) { return kKeyNames[key]; }
+std::string_view KeyName(Key key) {
+    return kKeyNames[key];
+}
 
 Level LoadLevel(const std::string& fileName) {
     Level level;
@@ -487,7 +495,8 @@ std::vector<KeyEvent> ReleaseAll(const std::vector<KeyEvent>& events, int frames
     std::vector<KeyEvent> releases;
     int frame = frames;
     for (int k = 0; k < kKeyCount; ++k)
-        if (held[static_cast<std::size_t>(k)]) releases.push_back({frame++, false, static_cast<Key>(k)});
+        if (held[static_cast<std::size_t>(k)])
+            releases.push_back({frame++, false, static_cast<Key>(k)});
     return releases;
 }
 

@@ -37,8 +37,8 @@ struct Level {
     std::vector<std::uint8_t> map;  // 10000 cells, (c, r) at c * 100 + r
     std::int16_t startX = 0;
     std::int16_t startY = 0;
-    int coinTotal = 0;          // the game's count of coin records
-    std::vector<Cell> coins;    // the cells holding a coin
+    int coinTotal = 0;        // the game's count of coin records
+    std::vector<Cell> coins;  // the cells holding a coin
 };
 
 // Reads a level file of the current directory through GameSession::ReadLevelFile. Runs
@@ -62,11 +62,11 @@ struct SearchLimits {
 };
 
 struct SearchResult {
-    bool complete = false;       // every coin taken
+    bool complete = false;  // every coin taken
     std::vector<KeyEvent> events;
-    int frames = 0;              // frames of play up to and including the last coin's
-    std::vector<Cell> missed;    // coins not reached when incomplete
-    long nodes = 0;              // states stored over the whole search
+    int frames = 0;            // frames of play up to and including the last coin's
+    std::vector<Cell> missed;  // coins not reached when incomplete
+    long nodes = 0;            // states stored over the whole search
 };
 
 // Finds key events that collect every coin in one life: from coin to coin, a best-first

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,16 +35,19 @@ constexpr int kIntroFrames = 2000;
 // The ending scrolls for 802 refreshes after its fade-in, then waits a second for a key.
 constexpr int kEndingFrames = 1500;
 
-[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void Fail(const std::string& message) {
+    throw std::runtime_error(message);
+}
 
 // The copy of the data directory that the runs play in, removed however replaymake ends.
 class WorkDir {
-public:
+  public:
     explicit WorkDir(const fs::path& data)
         : path_(fs::temp_directory_path() / ("replaymake-" + std::to_string(getpid()))) {
         fs::create_directories(path_);
         for (const auto& entry : fs::directory_iterator(data))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), path_ / entry.path().filename());
     }
     ~WorkDir() {
         std::error_code ignored;
@@ -54,7 +57,7 @@ public:
     WorkDir& operator=(const WorkDir&) = delete;
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -80,7 +83,9 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-std::string LevelName(int n) { return "level0" + std::to_string(n); }
+std::string LevelName(int n) {
+    return "level0" + std::to_string(n);
+}
 
 // A level's events: "FRAME down|up KEY" lines, '#' comments.
 std::vector<Event> ReadLevelScript(const fs::path& path) {
@@ -138,8 +143,8 @@ Run PlayGame(const fs::path& zanto, const fs::path& dir, const std::vector<Event
         std::ofstream keys(dir / "run.keys", std::ios::binary | std::ios::trunc);
         keys << ScriptText(events);
     }
-    std::vector<std::string> args = {zanto.string(), "--headless", "-S", "--keys", "run.keys",
-                                     "--trace", "run.trace"};
+    std::vector<std::string> args = {zanto.string(), "--headless", "-S",       "--keys",
+                                     "run.keys",     "--trace",    "run.trace"};
     if (frames) {
         args.push_back("--frames");
         args.push_back(std::to_string(*frames));
@@ -177,12 +182,14 @@ const TraceLine* FirstLineOf(const std::vector<TraceLine>& trace, int level) {
 }
 
 // Every frame of level n but the last, as the game traced it, against levelcheck's path.
-void CheckLevel(int n, const std::vector<TraceLine>& trace, long base, const std::vector<Step>& path) {
+void CheckLevel(int n, const std::vector<TraceLine>& trace, long base,
+                const std::vector<Step>& path) {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const TraceLine* t = LineAt(trace, base + static_cast<long>(i) + 1);
         if (t == nullptr || t->level != n || t->x != path[i].x || t->y != path[i].y ||
             t->coins != path[i].coins)
-            Fail(LevelName(n) + ": the game leaves the checker's path at frame " + std::to_string(i));
+            Fail(LevelName(n) + ": the game leaves the checker's path at frame " +
+                 std::to_string(i));
     }
 }
 

@@ -63,7 +63,9 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
     return words;
 }
 
-bool IsBlank(std::string_view line) { return SplitWords(line).empty(); }
+bool IsBlank(std::string_view line) {
+    return SplitWords(line).empty();
+}
 
 std::optional<int> ParseNumber(std::string_view word) {
     if (word.empty() || word.size() > 3) return std::nullopt;
@@ -84,16 +86,20 @@ bool UsableCharacter(std::string_view word) {
 
 std::string Describe(const Meaning& m) {
     switch (m.kind) {
-        case Meaning::Tile: return "tile " + std::to_string(m.value);
-        case Meaning::Enemy: return "enemy kind " + std::to_string(m.value);
-        case Meaning::Start: return "the start";
-        case Meaning::None: break;
+        case Meaning::Tile:
+            return "tile " + std::to_string(m.value);
+        case Meaning::Enemy:
+            return "enemy kind " + std::to_string(m.value);
+        case Meaning::Start:
+            return "the start";
+        case Meaning::None:
+            break;
     }
     return "nothing";
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string_view text, std::string_view fileName)
         : lines_(SplitLines(text)), file_(fileName) {}
 
@@ -113,7 +119,7 @@ public:
         return Grid(i + 1);
     }
 
-private:
+  private:
     std::string Fail(std::size_t index, const std::string& reason) const {
         return std::string(file_) + ":" + std::to_string(index + 1) + ": " + reason;
     }
@@ -122,7 +128,8 @@ private:
         const std::string_view word = words[0];
         Meaning meaning;
         if (word == "tile" || word == "enemy") {
-            if (words.size() < 3) return Fail(i, std::string(word) + " needs a character and a number");
+            if (words.size() < 3)
+                return Fail(i, std::string(word) + " needs a character and a number");
             const auto number = ParseNumber(words[2]);
             if (word == "tile") {
                 if (!number || *number >= kTiles)
@@ -145,8 +152,9 @@ private:
         }
         const std::string_view symbol = words[1];
         if (!UsableCharacter(symbol))
-            return Fail(i, QuoteText(symbol) + " cannot stand for a cell: use one printable "
-                           "character other than '.'");
+            return Fail(i, QuoteText(symbol) +
+                               " cannot stand for a cell: use one printable "
+                               "character other than '.'");
         const auto index = static_cast<unsigned char>(symbol[0]);
         if (legend_[index].kind != Meaning::None)
             return Fail(i, Quote(symbol[0]) + " already stands for " + Describe(legend_[index]));
@@ -162,11 +170,12 @@ private:
         for (int row = 0; row < kRows; ++row) {
             const std::size_t i = first + static_cast<std::size_t>(row);
             if (i >= lines_.size())
-                return Fail(i, "the grid ends after " + std::to_string(row) + " rows, expected 100");
+                return Fail(i,
+                            "the grid ends after " + std::to_string(row) + " rows, expected 100");
             const std::string_view line = lines_[i];
             if (line.size() != kColumns)
-                return Fail(i, "row " + std::to_string(row) + " has " + std::to_string(line.size()) +
-                                   " cells, expected 100");
+                return Fail(i, "row " + std::to_string(row) + " has " +
+                                   std::to_string(line.size()) + " cells, expected 100");
             for (int column = 0; column < kColumns; ++column) {
                 const char c = line[static_cast<std::size_t>(column)];
                 if (c == '.') continue;
@@ -177,8 +186,12 @@ private:
                 switch (m.kind) {
                     case Meaning::None:
                         return Fail(i, "character " + Quote(c) + where + " is not in the legend");
-                    case Meaning::Tile: cell = static_cast<std::uint8_t>(m.value); break;
-                    case Meaning::Enemy: cell = EnemyMarker(m.value); break;
+                    case Meaning::Tile:
+                        cell = static_cast<std::uint8_t>(m.value);
+                        break;
+                    case Meaning::Enemy:
+                        cell = EnemyMarker(m.value);
+                        break;
                     case Meaning::Start:
                         if (startSeen) return Fail(i, "a second start" + where);
                         startSeen = true;
@@ -203,7 +216,9 @@ private:
 
 }  // namespace
 
-std::uint8_t EnemyMarker(int kind) { return kind >= 0 && kind < 4 ? kEnemyMarkers[kind] : kEmpty; }
+std::uint8_t EnemyMarker(int kind) {
+    return kind >= 0 && kind < 4 ? kEnemyMarkers[kind] : kEmpty;
+}
 
 std::variant<LevelMap, std::string> ParseLevelSource(std::string_view text,
                                                      std::string_view fileName) {

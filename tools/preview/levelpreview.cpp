@@ -29,8 +29,8 @@ constexpr std::string_view kUsage =
     "  game draws it, the whole 2000 x 1400 world at half size, enemies and hero at their\n"
     "  starts, and over it the hero's path from levelcheck's PATHFILE (lines \"x y coins\").\n";
 
-constexpr int kWorldWidth = kMapColumns * kCellWidth;   // 2000
-constexpr int kWorldHeight = kMapRows * kCellHeight;    // 1400
+constexpr int kWorldWidth = kMapColumns * kCellWidth;  // 2000
+constexpr int kWorldHeight = kMapRows * kCellHeight;   // 1400
 constexpr int kScale = 2;
 constexpr std::array<std::uint8_t, 3> kPathColour = {255, 0, 255};
 
@@ -110,8 +110,8 @@ void DrawPreview() {
             const int dac = v >> 2;
             return static_cast<std::uint8_t>(dac << 2 | dac >> 4);
         };
-        palette[static_cast<std::size_t>(i)] = {widen(paletteTable[i].red), widen(paletteTable[i].green),
-                                                widen(paletteTable[i].blue)};
+        palette[static_cast<std::size_t>(i)] = {
+            widen(paletteTable[i].red), widen(paletteTable[i].green), widen(paletteTable[i].blue)};
     }
     const auto spare = std::find(used.begin(), used.end(), false);
     const std::uint8_t pathIndex = static_cast<std::uint8_t>(spare - used.begin());
@@ -134,11 +134,12 @@ void DrawPreview() {
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t pixel = world[static_cast<std::size_t>(y * kScale) * kWorldWidth + x * kScale];
+            std::uint8_t pixel =
+                world[static_cast<std::size_t>(y * kScale) * kWorldWidth + x * kScale];
             for (int dy = 0; dy < kScale; ++dy)
                 for (int dx = 0; dx < kScale; ++dx)
-                    if (world[static_cast<std::size_t>(y * kScale + dy) * kWorldWidth + x * kScale + dx] ==
-                        pathIndex)
+                    if (world[static_cast<std::size_t>(y * kScale + dy) * kWorldWidth + x * kScale +
+                              dx] == pathIndex)
                         pixel = pathIndex;
             picture[static_cast<std::size_t>(y) * width + x] = pixel;
         }

@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 // SDL's USB-style scan codes to the PC's scan code set 1 make codes. Extended keys give the
 // make code of their plain counterparts (right Ctrl 29, grey arrows 75/77/72/80); 0 means
-// the key is not passed on.
+// the key is not passed on. F11 and PrintScreen are the host's (key_event).
 int make_code(SDL_Scancode code) {
     static const std::array<int, SDL_NUM_SCANCODES> table = [] {
         std::array<int, SDL_NUM_SCANCODES> t{};
@@ -75,9 +75,7 @@ int make_code(SDL_Scancode code) {
             {SDL_SCANCODE_PERIOD, 52},
             {SDL_SCANCODE_SLASH, 53},
             {SDL_SCANCODE_CAPSLOCK, 58},
-            {SDL_SCANCODE_F11, 87},
             {SDL_SCANCODE_F12, 88},
-            {SDL_SCANCODE_PRINTSCREEN, 55},
             {SDL_SCANCODE_SCROLLLOCK, 70},
             {SDL_SCANCODE_PAUSE, kPauseKey},
             {SDL_SCANCODE_INSERT, 82},
@@ -152,9 +150,6 @@ class SdlBackend final : public Backend {
             error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
             return false;
         }
-        // SDL would otherwise show the window surface through an OpenGL texture, which on a
-        // machine without a GPU costs far more than the whole program.
-        if (!settings_.vsync) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot open a window (") + SDL_GetError() + ")";
             return false;
@@ -164,6 +159,10 @@ class SdlBackend final : public Backend {
             error = "no display to open a window on";
             return false;
         }
+        // On X11 SDL would otherwise show the window surface through an OpenGL texture,
+        // which on a machine without a GPU costs far more than the whole program; shared
+        // memory is what X11 offers itself. Other drivers keep SDL's choice.
+        if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Without controller support the keyboard still works.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             controllers_ = std::make_unique<Controllers>();
@@ -320,7 +319,12 @@ class SdlBackend final : public Backend {
 
     void show_surface() {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);  // remade after a resize
-        if (surface == nullptr) return;
+        if (surface == nullptr) {
+            // A driver without window surfaces: a renderer instead, from the next frame on.
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            redraw_all_ = true;
+            return;
+        }
         const int w = surface->w, h = surface->h;
         if (!scaler_ || w != output_w_ || h != output_h_) remake_scaler(w, h);
         if (!redraw_all_ && dirty_first_ >= dirty_last_) return;
@@ -345,9 +349,9 @@ class SdlBackend final : public Backend {
         if (rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
 
-    // vsync: at most one frame per refresh of the display; the newest one waits for the next.
+    // With vsync at most one frame per refresh of the display; the newest waits for the next.
     void show_rendered() {
-        const auto tick = display_tick();
+        const auto tick = settings_.vsync ? display_tick() : shown_tick_ + 1;
         if (tick == shown_tick_) return;
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
@@ -485,7 +489,7 @@ class SdlBackend final : public Backend {
     std::unique_ptr<VirtualPad> pad_;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;  // vsync only
+    SDL_Renderer* renderer_ = nullptr;  // vsync, or a driver without window surfaces
     SDL_Texture* texture_ = nullptr;
 
     // The frame last presented, and what of it still has to reach the window.

@@ -18,7 +18,8 @@ struct Stop {
 };
 
 // Moves into a fresh temporary directory, once per process, and makes the host's virtual
-// clock run without a frame limit.
+// clock run without a frame limit. The fuzzer reads its corpus after the first input, so
+// corpus directories must be given as absolute paths.
 void enter_workdir();
 
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes);

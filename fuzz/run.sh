@@ -46,7 +46,7 @@ export -f run_one
 export build seconds work
 export extra_decl; extra_decl=$(declare -p extra)
 
-targets=(game_level editor_level proto_level tilesheet font keyscript art_palette art_sheet
+targets=(game_level editor_level editor_keys proto_level tilesheet font keyscript art_palette art_sheet
          art_font art_scene level_source proto_source)
 printf '%s\n' "${targets[@]}" |
   xargs -P "$jobs" -I{} bash -c 'eval "$extra_decl"; run_one "$1"' _ {}

@@ -84,7 +84,8 @@ namespace {
 
 // Each source pixel k times: the common case of integer scaling, with k known to the
 // compiler so that the stores unroll.
-// Eight indices are read at a time, which leaves the loads to the palette.
+// Eight indices are read at a time, which leaves the loads to the palette; the repeats are
+// stored four or two pixels at a time where k allows.
 template <int k>
 void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
     for (int x = 0; x < vga::kWidth; x += 8, source += 8) {
@@ -92,7 +93,15 @@ void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uin
         std::memcpy(&eight, source, sizeof eight);
         for (int i = 0; i < 8; ++i, row += k, eight >>= 8) {
             const std::uint32_t v = palette[eight & 0xFF];
-            for (int r = 0; r < k; ++r) row[r] = v;
+            if constexpr (k % 4 == 0) {
+                const std::array<std::uint32_t, 4> four = {v, v, v, v};
+                for (int r = 0; r < k; r += 4) std::memcpy(row + r, four.data(), sizeof four);
+            } else if constexpr (k % 2 == 0) {
+                const std::uint64_t two = v * 0x100000001ull;
+                for (int r = 0; r < k; r += 2) std::memcpy(row + r, &two, sizeof two);
+            } else {
+                for (int r = 0; r < k; ++r) row[r] = v;
+            }
         }
     }
 }

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "display/font.h"
@@ -201,6 +200,7 @@ BENCHMARK(BM_Present)->ArgNames({"scale", "sharp"})->Args({1, 0})->Args({2, 0})-
 void BM_HeadlessPlay(benchmark::State& state) {
     Play& p = play();
     auto& machine = host::detail::machine();
+    machine.frame_limit.reset();  // the headless default would end a long run at 1000000
     const auto start = Clock::now();
     for (auto _ : state) {
         if (machine.next_event >= machine.script.size()) {

@@ -42,8 +42,8 @@ class GameDir {
     // tool that closes a window as a window manager does, "$WM" a window manager that
     // carries out fullscreen; the function find_window sets $w to the game's window once it
     // is there, and changed_geometry prints the window's size once it differs from "$1".
-    test::RunResult on_xvfb(const std::string& script,
-                            std::map<std::string, std::string> env = {}) const {
+    test::RunResult on_xvfb(const std::string& script, std::map<std::string, std::string> env = {},
+                            const std::string& screen = "1024x768x24") const {
         test::RunOptions options;
         options.cwd = dir_.path();
         options.timeout_s = 90;
@@ -71,7 +71,7 @@ class GameDir {
             "  echo \"$g\"\n"
             "}\n";
         return test::run("/usr/bin/xvfb-run",
-                         {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", prelude + script},
+                         {"-a", "-s", "-screen 0 " + screen, "/bin/sh", "-c", prelude + script},
                          options);
     }
 
@@ -134,6 +134,22 @@ TEST(GameWindow, KeyScriptPlaysToItsEndAsHeadless) {
     const auto passes = test::lines(game.text("headless.trace"));
     ASSERT_GT(passes.size(), 100u);
     EXPECT_GT(hero_x(passes[100]), hero_x(passes.front()));
+}
+
+TEST(GameWindow, PlaysOnADisplayOf16BitColour) {
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    GameDir game;
+    test::write_text(game / "play.keys", kPlayScript);
+    const auto headless = game.headless({"--headless", "-S", "--keys", "play.keys", "--trace",
+                                         "headless.trace", "--frames", "2000"});
+    ASSERT_EQ(headless.exit_code, 0) << headless.err;
+    // The window's pixels are converted for a display that is not 32-bit.
+    const auto result = game.on_xvfb(
+        "\"$ZANTO\" -S --keys play.keys --trace window.trace --frames 2000 --scale 2 "
+        "--integer-scale off; echo \"zanto=$?\"\n",
+        {}, "800x600x16");
+    EXPECT_EQ(result.out, "zanto=0\n") << result.err;
+    EXPECT_EQ(game.text("window.trace"), game.text("headless.trace"));
 }
 
 TEST(GameWindow, LiveEscEndsTheGameWithTheBanner) {

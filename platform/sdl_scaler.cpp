@@ -2,6 +2,7 @@
 #include "platform/sdl_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace host {
@@ -83,16 +84,16 @@ std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
 namespace {
 
 // Each source pixel k times: the common case of integer scaling, with k known to the
-// compiler so that the stores unroll.
-// Eight indices are read at a time, which leaves the loads to the palette; the repeats are
-// stored four or two pixels at a time where k allows.
+// compiler so that the stores unroll. Eight indices are read at a time, which leaves the
+// loads to the palette; the repeats are stored four or two pixels at a time where k allows.
 template <int k>
 void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
+    constexpr bool little = std::endian::native == std::endian::little;
     for (int x = 0; x < vga::kWidth; x += 8, source += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, source, sizeof eight);
-        for (int i = 0; i < 8; ++i, row += k, eight >>= 8) {
-            const std::uint32_t v = palette[eight & 0xFF];
+        for (int i = 0; i < 8; ++i, row += k) {
+            const std::uint32_t v = palette[(eight >> (little ? 8 * i : 56 - 8 * i)) & 0xFF];
             if constexpr (k % 4 == 0) {
                 const std::array<std::uint32_t, 4> four = {v, v, v, v};
                 for (int r = 0; r < k; r += 4) std::memcpy(row + r, four.data(), sizeof four);

@@ -152,6 +152,7 @@ std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, i
                                       int last, std::uint32_t* out, int pitch_px) {
     int begin = -1, end = -1;
     const Tap* copied = nullptr;  // the tap of the row above, when it was written just now
+    line_index_ = next_index_ = -1;  // the lines of another frame
     for (std::size_t j = 0; j < rows_.size(); ++j) {
         const Tap& tap = rows_[j];
         const int top = tap.index, bottom = tap.weight == 0 ? tap.index : tap.index + 1;
@@ -168,8 +169,21 @@ std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, i
         } else if (tap.weight == 0) {
             scale_row(source, palette, row);
         } else {
-            scale_row(source, palette, line_.data());
-            scale_row(source + vga::kWidth, palette, next_line_.data());
+            // Rows are drawn top to bottom, so the lower line of one blend is often the
+            // upper line of the next: the two scaled lines are kept while they serve.
+            if (line_index_ != tap.index) {
+                if (next_index_ == tap.index) {
+                    line_.swap(next_line_);
+                    std::swap(line_index_, next_index_);
+                } else {
+                    scale_row(source, palette, line_.data());
+                    line_index_ = tap.index;
+                }
+            }
+            if (next_index_ != tap.index + 1) {
+                scale_row(source + vga::kWidth, palette, next_line_.data());
+                next_index_ = tap.index + 1;
+            }
             for (std::size_t c = 0; c < line_.size(); ++c)
                 row[c] = blend(line_[c], next_line_[c], tap.weight);
         }

@@ -71,6 +71,7 @@ class Scaler {
     std::vector<Tap> columns_, rows_;
     int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
     std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
+    int line_index_ = -1, next_index_ = -1;         // which rows they are, -1 none
 };
 
 }  // namespace host

@@ -20,6 +20,18 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
     return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
+// Two lines mixed into a third, weight/256 of the second, byte by byte: channels of 8 bits
+// in lanes of 16, which compilers turn into vector code on any machine.
+void blend_line(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out,
+                std::size_t pixels, int weight) {
+    const auto* from = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* to = reinterpret_cast<const std::uint8_t*>(b);
+    auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+    const auto w = static_cast<std::uint16_t>(weight), v = static_cast<std::uint16_t>(256 - weight);
+    for (std::size_t i = 0; i < pixels * 4; ++i)
+        mixed[i] = static_cast<std::uint8_t>((from[i] * v + to[i] * w) >> 8);
+}
+
 }  // namespace
 
 PixelRect place_picture(int width, int height, const PictureLayout& layout) {
@@ -184,8 +196,7 @@ std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, i
                 scale_row(source + vga::kWidth, palette, next_line_.data());
                 next_index_ = tap.index + 1;
             }
-            for (std::size_t c = 0; c < line_.size(); ++c)
-                row[c] = blend(line_[c], next_line_[c], tap.weight);
+            blend_line(line_.data(), next_line_.data(), row, line_.size(), tap.weight);
         }
         copied = &tap;
         if (begin < 0) begin = y;

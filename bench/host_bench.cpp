@@ -193,7 +193,12 @@ void BM_Present(benchmark::State& state) {
     }
     report_ratio(state, start);
 }
-BENCHMARK(BM_Present)->ArgNames({"scale", "sharp"})->Args({1, 0})->Args({2, 0})->Args({4, 0})->Args({4, 1});
+BENCHMARK(BM_Present)
+    ->ArgNames({"scale", "sharp"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({4, 1});
 
 // Headless play: whole passes of the main loop, the retrace wait and the host's duties at
 // each refresh included, with the keys coming from a key script as with --keys.

@@ -75,8 +75,8 @@ std::optional<std::string> apply_setting(WindowSettings& settings, std::string_v
             scale = scale * 10 + (c - '0');
         }
         if (value.empty() || scale < 1 || scale > kMaxScale)
-            return "scale needs a whole number from 1 to " + std::to_string(kMaxScale) +
-                   ", not " + quoted;
+            return "scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
+                   quoted;
         settings.scale = scale;
         return std::nullopt;
     }

@@ -119,7 +119,6 @@ int make_code(SDL_Scancode code) {
     return code >= 0 && code < SDL_NUM_SCANCODES ? table[code] : 0;
 }
 
-
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const WindowSettings& settings) : settings_(settings) {
@@ -334,13 +333,14 @@ class SdlBackend final : public Backend {
                             surface->format->format == SDL_PIXELFORMAT_ARGB8888;
         if (!direct) converted_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        std::uint32_t* out = direct ? static_cast<std::uint32_t*>(surface->pixels) : converted_.data();
+        std::uint32_t* out =
+            direct ? static_cast<std::uint32_t*>(surface->pixels) : converted_.data();
         const int pitch_px = direct ? surface->pitch / 4 : w;
         const SDL_Rect rect = draw(out, pitch_px);
         if (!direct && rect.h > 0) {
             SDL_ConvertPixels(w, rect.h, SDL_PIXELFORMAT_ARGB8888,
-                              converted_.data() + static_cast<std::ptrdiff_t>(rect.y) * w,
-                              w * 4, surface->format->format,
+                              converted_.data() + static_cast<std::ptrdiff_t>(rect.y) * w, w * 4,
+                              surface->format->format,
                               static_cast<std::uint8_t*>(surface->pixels) +
                                   static_cast<std::ptrdiff_t>(rect.y) * surface->pitch,
                               surface->pitch);
@@ -381,8 +381,8 @@ class SdlBackend final : public Backend {
             scaler_->draw_all(shown_pixels_, palette_, out, pitch_px);
             rect.h = output_h_;
         } else {
-            auto [begin, end] =
-                scaler_->draw_rows(shown_pixels_, palette_, dirty_first_, dirty_last_, out, pitch_px);
+            auto [begin, end] = scaler_->draw_rows(shown_pixels_, palette_, dirty_first_,
+                                                   dirty_last_, out, pitch_px);
             rect.y = begin;
             rect.h = end - begin;
         }

@@ -190,7 +190,9 @@ void VirtualPad::unplug() {
     device_ = -1;
 }
 
-VirtualPad::~VirtualPad() { unplug(); }
+VirtualPad::~VirtualPad() {
+    unplug();
+}
 
 void VirtualPad::at_refresh(std::uint32_t count) {
     for (; next_ < events_.size() && events_[next_].when <= count; ++next_) {

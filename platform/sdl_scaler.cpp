@@ -146,8 +146,7 @@ void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
     }
 }
 
-void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out,
-                      int pitch_px) {
+void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px) {
     for (int y = 0; y < height_; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
         if (y < picture_.y || y >= picture_.y + picture_.h) {
@@ -160,10 +159,10 @@ void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* ou
     draw_rows(frame, palette, 0, vga::kHeight, out, pitch_px);
 }
 
-std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, int first,
-                                      int last, std::uint32_t* out, int pitch_px) {
+std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, int first, int last,
+                                      std::uint32_t* out, int pitch_px) {
     int begin = -1, end = -1;
-    const Tap* copied = nullptr;  // the tap of the row above, when it was written just now
+    const Tap* copied = nullptr;     // the tap of the row above, when it was written just now
     line_index_ = next_index_ = -1;  // the lines of another frame
     for (std::size_t j = 0; j < rows_.size(); ++j) {
         const Tap& tap = rows_[j];

@@ -37,7 +37,7 @@ struct PixelRect {
 // The picture's rectangle, centred in an output of width x height pixels.
 PixelRect place_picture(int width, int height, const PictureLayout& layout);
 
-using Frame = std::span<const std::uint8_t, vga::kMemoryBytes>;    // video memory
+using Frame = std::span<const std::uint8_t, vga::kMemoryBytes>;   // video memory
 using ArgbPalette = std::array<std::uint32_t, vga::kDacEntries>;  // the DAC, 0xAARRGGBB
 
 // Draws 320 x 200 frames into an output of a fixed size; one per window size. out points
@@ -71,7 +71,7 @@ class Scaler {
     std::vector<Tap> columns_, rows_;
     int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
     std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
-    int line_index_ = -1, next_index_ = -1;         // which rows they are, -1 none
+    int line_index_ = -1, next_index_ = -1;        // which rows they are, -1 none
 };
 
 }  // namespace host

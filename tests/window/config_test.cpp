@@ -1,13 +1,12 @@
 // The window's settings: the config file's lines, its place, the window options, and the
 // order in which they apply.
-#include "platform/host_config.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/host_config.h"
 #include "platform/options.h"
 #include "support.h"
 
@@ -120,12 +119,12 @@ host::HostOptions parse(std::vector<std::string> args) {
 TEST(WindowOptions, AreKeptInOrderForTheWindow) {
     const auto o = parse({"--vsync", "on", "-S", "--aspect=off", "--windowed", "--filter", "sharp",
                           "--integer-scale", "off"});
-    EXPECT_EQ(o.window_settings, (std::vector<std::pair<std::string, std::string>>{
-                                     {"vsync", "on"},
-                                     {"aspect", "off"},
-                                     {"windowed", ""},
-                                     {"filter", "sharp"},
-                                     {"integer-scale", "off"}}));
+    EXPECT_EQ(o.window_settings,
+              (std::vector<std::pair<std::string, std::string>>{{"vsync", "on"},
+                                                                {"aspect", "off"},
+                                                                {"windowed", ""},
+                                                                {"filter", "sharp"},
+                                                                {"integer-scale", "off"}}));
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"zanto", "-S"}));
 }
 

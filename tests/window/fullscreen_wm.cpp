@@ -90,7 +90,8 @@ int main() {
             XConfigureWindow(display, r.window, static_cast<unsigned>(r.value_mask), &changes);
         } else if (event.type == ClientMessage && event.xclient.message_type == state) {
             const long* data = event.xclient.data.l;
-            if (static_cast<Atom>(data[1]) != fullscreen && static_cast<Atom>(data[2]) != fullscreen)
+            if (static_cast<Atom>(data[1]) != fullscreen &&
+                static_cast<Atom>(data[2]) != fullscreen)
                 continue;
             const Window w = event.xclient.window;
             const bool on = data[0] == 1 || (data[0] == 2 && !saved.contains(w));

@@ -1,12 +1,12 @@
 // Where the window's picture sits and how its pixels are scaled: 4:3, integer multiples,
 // black borders, nearest-neighbour and sharp-bilinear, and redrawing changed rows only.
-#include "platform/sdl_scaler.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 #include <vector>
+
+#include "platform/sdl_scaler.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ TEST(PlacePicture, FitsTheShapeCentredWithBorders) {
         {640, 480, layout(true, true), {0, 0, 640, 480}},
         {1920, 1080, layout(true, true), {320, 60, 1280, 960}},  // 4 times, not 4.5
         {1000, 700, layout(true, true), {180, 110, 640, 480}},
-        {1000, 700, layout(true, false), {33, 0, 933, 700}},      // as tall as it goes
+        {1000, 700, layout(true, false), {33, 0, 933, 700}},  // as tall as it goes
         {1600, 700, layout(true, false), {333, 0, 933, 700}},
-        {1000, 1000, layout(true, false), {0, 125, 1000, 750}},   // as wide as it goes
-        {640, 400, layout(false, true), {0, 0, 640, 400}},        // square pixels
+        {1000, 1000, layout(true, false), {0, 125, 1000, 750}},  // as wide as it goes
+        {640, 400, layout(false, true), {0, 0, 640, 400}},       // square pixels
         {640, 480, layout(false, true), {0, 40, 640, 400}},
-        {200, 150, layout(true, true), {0, 0, 200, 150}},         // smaller than one multiple
+        {200, 150, layout(true, true), {0, 0, 200, 150}},  // smaller than one multiple
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::place_picture(c.width, c.height, c.layout), c.expected)
@@ -94,10 +94,10 @@ TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
     const auto shown = sources(w, h, layout(true, true));
     auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
     EXPECT_EQ(at(0, 0), -1);
-    EXPECT_EQ(at(319, 500), -1);   // left border
-    EXPECT_EQ(at(1600, 500), -1);  // right border
-    EXPECT_EQ(at(1000, 59), -1);   // top border
-    EXPECT_EQ(at(1000, 1020), -1); // bottom border
+    EXPECT_EQ(at(319, 500), -1);    // left border
+    EXPECT_EQ(at(1600, 500), -1);   // right border
+    EXPECT_EQ(at(1000, 59), -1);    // top border
+    EXPECT_EQ(at(1000, 1020), -1);  // bottom border
     EXPECT_EQ(at(320, 60), 0);
     EXPECT_EQ(at(323, 60), 0);
     EXPECT_EQ(at(324, 60), 1);
@@ -151,7 +151,8 @@ TEST(Scaler, NearestAtOtherSizesTakesWholeSourcePixelsInOrder) {
 // A frame of varied indices, each row a little different.
 Frame varied_frame() {
     Frame frame;
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
     return frame;
 }
 

@@ -125,8 +125,9 @@ TEST(GameWindow, KeyScriptPlaysToItsEndAsHeadless) {
     for (const auto& window_options : settings) {
         std::string options;
         for (const std::string& o : window_options) options += " " + o;
-        const auto result = game.on_xvfb("\"$ZANTO\" -S --keys play.keys --trace window.trace --frames 2000" +
-                                         options + "; echo \"zanto=$?\"\n");
+        const auto result =
+            game.on_xvfb("\"$ZANTO\" -S --keys play.keys --trace window.trace --frames 2000" +
+                         options + "; echo \"zanto=$?\"\n");
         EXPECT_EQ(result.out, "zanto=0\n") << options << "\n" << result.err;
         EXPECT_NE(result.err.find("Zanto v3.50"), std::string::npos) << options << result.err;
         EXPECT_EQ(game.text("window.trace"), game.text("headless.trace")) << options;
@@ -210,8 +211,7 @@ TEST(GameWindow, F11SwitchesFullscreenOnAndOff) {
 #endif
     if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const std::pair<const char*, const char*> cases[] = {
-        {"--scale 1",
-         "  Geometry: 320x240\n  Geometry: 1024x768\n  Geometry: 320x240\nzanto=0\n"},
+        {"--scale 1", "  Geometry: 320x240\n  Geometry: 1024x768\n  Geometry: 320x240\nzanto=0\n"},
         {"--scale 2 --fullscreen",
          "  Geometry: 1024x768\n  Geometry: 640x480\n  Geometry: 1024x768\nzanto=0\n"},
     };

@@ -38,8 +38,10 @@ run_one() {
      ! "$bin" "${options[@]}" -max_total_time="$seconds" "$dir/corpus" >>"$dir/log" 2>&1; then
     echo "fuzz_$name FAILED:"; tail -n 40 "$dir/log"
     for f in "$dir"/crashes/*; do [ -e "$f" ] && echo "reproducer: $(base64 -w0 "$f")"; done
+    touch "$work/$name.failed"
     return 1
   fi
+  touch "$work/$name.passed"
   echo "fuzz_$name: $(grep -o 'Done [0-9]* runs' "$dir/log" | tail -n1)"
 }
 export -f run_one
@@ -49,4 +51,8 @@ export extra_decl; extra_decl=$(declare -p extra)
 targets=(game_level editor_level editor_keys proto_level tilesheet font keyscript art_palette art_sheet
          art_font art_scene level_source proto_source)
 printf '%s\n' "${targets[@]}" |
-  xargs -P "$jobs" -I{} bash -c 'eval "$extra_decl"; run_one "$1"' _ {}
+  xargs -P "$jobs" -I{} bash -c 'eval "$extra_decl"; run_one "$1"' _ {} || true
+passed=$(find "$work" -maxdepth 1 -name '*.passed' | wc -l)
+failed=$((${#targets[@]} - passed))
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

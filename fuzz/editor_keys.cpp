@@ -13,6 +13,7 @@
 #include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/screen.h"
+#include "editor_save.h"
 #include "harness.h"
 
 namespace {
@@ -62,15 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (++handled % 8 == 0) DrawEditorFrame();
     }
     DrawEditorFrame();
-    fuzz::require(fuzz::run_stopping([] { SaveEditorLevel("level00.dat"); }) == -1,
-                  "the edited level is saved");
-    const std::vector<std::uint8_t> first = fuzz::read_file("level00.dat");
-    fuzz::require(fuzz::run_stopping([] {
-                      LoadEditorLevel("level00.dat");
-                      SaveEditorLevel("level00.dat");
-                  }) == -1,
-                  "a saved level loads and saves again");
-    fuzz::require(fuzz::read_file("level00.dat") == first,
-                  "from the second save on, load and save give the same bytes");
+    fuzz::require_save_fixed_point("the edited level is saved");
     return 0;
 }

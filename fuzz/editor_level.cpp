@@ -1,9 +1,9 @@
 // Fuzz target: the editor's level loader and saver. Whatever the bytes, the file is read or
 // refused with error 100; once saved, loading and saving again gives the same bytes.
 #include <cstdint>
-#include <vector>
 
 #include "editor/editor.h"
+#include "editor_save.h"
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,16 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(loaded == -1 || loaded == 100, "a level file is read or ends in error 100");
     if (loaded != -1) return 0;
 
-    fuzz::require(fuzz::run_stopping([] { SaveEditorLevel("level00.dat"); }) == -1,
-                  "the first save is written");
-    const std::vector<std::uint8_t> first = fuzz::read_file("level00.dat");
-    fuzz::require(fuzz::run_stopping([] {
-                      LoadEditorLevel("level00.dat");
-                      SaveEditorLevel("level00.dat");
-                  }) == -1,
-                  "a saved level loads and saves again");
-    fuzz::require(fuzz::read_file("level00.dat") == first,
-                  "from the second save on, load and save give the same bytes");
-    fuzz::require(fuzz::read_file("level00.dat.$$$").empty(), "no temporary file is left");
+    fuzz::require_save_fixed_point("the first save is written");
     return 0;
 }

@@ -266,6 +266,12 @@ std::uint32_t File::Size(Site where) {
 int Rename(std::string_view from, std::string_view to) {
     if (faults::should_fail(faults::Call::Rename)) return kAccessDenied;
     std::string old_path = detail::dos_path(from), new_path = detail::dos_path(to);
+    // A file that replaces another keeps the permissions of the one it replaces, so saving a
+    // level through a temporary file leaves its owner's choice of access as it was.
+    struct stat replaced {};
+    if (::stat(new_path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        ::chmod(old_path.c_str(), replaced.st_mode & 07777);
+    }
     if (::rename(old_path.c_str(), new_path.c_str()) == 0) return 0;
     int error = errno;
     return detail::error_from_errno(

@@ -129,7 +129,8 @@ class File {
     int fd_ = -1;
 };
 
-// Renames a file, replacing the target: 0, or the DOS error number (5 when refused).
+// Renames a file, replacing the target, whose permissions the renamed file takes over: 0,
+// or the DOS error number (5 when refused).
 int Rename(std::string_view from, std::string_view to);
 // Removes a file: 0 or the DOS error number.
 int Erase(std::string_view name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,18 @@ TEST(LevelEditRun, SaveWithinTheSizeLimitSucceeds) {
     EXPECT_EQ(dir.Read("level03.dat"),
               Words({2, 1, 0, 0, 0, 0, 5, 60, 14, 0, 20, 0, 2, 40, 14, 255}));
     EXPECT_EQ(dir.Files(), kDataFiles);
+}
+
+TEST(LevelEditRun, SaveKeepsTheLevelFilesPermissions) {
+    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0664)}) {
+        Workspace dir;
+        dir.Write("level03.dat", kLevel);
+        std::filesystem::permissions(dir / "level03.dat", mode);
+        const auto result = dir.Run(Script().Key("Right").Key("Enter").Key("Esc"), {"level03.dat"});
+        EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+        EXPECT_NE(dir.Read("level03.dat"), kLevel);
+        EXPECT_EQ(std::filesystem::status(dir / "level03.dat").permissions(), mode);
+    }
 }
 
 }  // namespace

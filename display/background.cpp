@@ -1,6 +1,10 @@
 // The scrolling backgrounds: colour bars, one tile repeated, tiles under a layer of blocks.
 #include "display/background.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "display/blit.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
@@ -21,8 +25,44 @@ void DrawBars(int cameraX, int first, int last) {
     }
 }
 
+// A grid of whole tiles side by side that covers the screen, drawn from the sheet row
+// given, is one tile repeated: screen row y is tile row (y + oy) % 14 from column ox % 20
+// on. Draws it as the first 14 screen rows, each a turned tile row doubled until it fills
+// the row, then doubles those rows down the screen: the grid's pixels at the cost of a
+// screen-sized copy instead of hundreds of blits. False, drawing nothing, for a grid that
+// leaves part of the screen uncovered or a sheet without the tile's last row.
+bool FillWithTile(int rows, int columns, int ox, int oy, int sheetRow) {
+    const bool covers = ox >= 0 && oy >= 0 && columns * kTileWidth - ox >= kScreenWidth &&
+                        rows * kTileHeight - oy >= kScreenHeight;
+    if (!covers || tileSheet.size() < static_cast<std::size_t>((sheetRow + kTileHeight) * kTileWidth)) {
+        return false;
+    }
+    const std::uint8_t* tile = tileSheet.data() + sheetRow * kTileWidth;
+    std::uint8_t* screen = drawTarget->pixels;
+    const int turn = ox % kTileWidth;
+    for (int y = 0; y < kTileHeight; ++y) {
+        std::uint8_t* d = screen + y * kScreenWidth;
+        const std::uint8_t* t = tile + (y + oy) % kTileHeight * kTileWidth;
+        std::memcpy(d, t + turn, static_cast<std::size_t>(kTileWidth - turn));
+        std::memcpy(d + kTileWidth - turn, t, static_cast<std::size_t>(turn));
+        // Copies of whole periods never overlap their source.
+        for (int n = kTileWidth; n < kScreenWidth; n *= 2) {
+            std::memcpy(d + n, d, static_cast<std::size_t>(std::min(n, kScreenWidth - n)));
+        }
+    }
+    for (int n = kTileHeight; n < kScreenHeight; n *= 2) {
+        std::memcpy(screen + n * kScreenWidth, screen,
+                    static_cast<std::size_t>(std::min(n, kScreenHeight - n) * kScreenWidth));
+    }
+    return true;
+}
+
+// rows x columns blits of the block height rows tall from sheetRow, stepX and stepY apart,
+// the first at (-ox, -oy).
 void DrawGrid(int rows, int columns, int stepX, int stepY, int ox, int oy, int height,
               int sheetRow) {
+    const bool wholeTiles = stepX == kTileWidth && stepY == kTileHeight && height == kTileHeight;
+    if (wholeTiles && FillWithTile(rows, columns, ox, oy, sheetRow)) return;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             BlitOpaque(static_cast<std::int16_t>(c * stepX - ox),

@@ -7,6 +7,10 @@
 #include <optional>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/tilesheet.h"
 #include "display/video.h"
 #include "platform/dos.h"
@@ -43,11 +47,45 @@ std::optional<ClippedBlock> ClipBlock(int x, int y, int width, int height, std::
 
     const auto size = static_cast<std::int64_t>(srcSize);
     if (s + width > size) return {};
-    if (srcStride > 0) {
+    // Divides only for a block whose last row runs past the end, which is rare.
+    if (srcStride > 0 && s + std::int64_t{height - 1} * srcStride + width > size) {
         const std::int64_t rows = (size - s - width) / srcStride + 1;
         height = static_cast<int>(std::min<std::int64_t>(height, rows));
     }
     return ClippedBlock{x, y, width, height, static_cast<std::size_t>(s)};
+}
+
+// Whether the source bytes of the block lie outside the draw target. Rows copied a vector at
+// a time give the plain loop's result only then.
+bool ApartFromTarget(const ClippedBlock& block, const std::uint8_t* s, std::uint16_t srcStride) {
+    const auto first = reinterpret_cast<std::uintptr_t>(s);
+    const auto end = first + static_cast<std::uintptr_t>(block.height - 1) * srcStride +
+                     static_cast<std::uintptr_t>(block.width);
+    const auto target = reinterpret_cast<std::uintptr_t>(drawTarget->pixels);
+    return end <= target || first >= target + kFrameBytes;
+}
+
+// One tile-wide row of a keyed block: each source pixel but those of the key colour.
+void KeyedTileRow(std::uint8_t* d, const std::uint8_t* s, std::uint8_t key) {
+#if defined(__SSE2__)
+    // Two 16-pixel selects, of pixels 0..15 and 4..19, both worked out from the row as it was
+    // before either is stored: where they overlap they give the same pixels. (Loading the
+    // second after the first store would stall on the partly overlapping store.)
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    const auto select = [&keys](const std::uint8_t* from, const std::uint8_t* to) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+        const __m128i keyed = _mm_cmpeq_epi8(source, keys);
+        return _mm_or_si128(_mm_and_si128(keyed, screen), _mm_andnot_si128(keyed, source));
+    };
+    constexpr int kLast = kTileWidth - 16;
+    const __m128i head = select(s, d);
+    const __m128i tail = select(s + kLast, d + kLast);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + kLast), tail);
+#else
+    for (int i = 0; i < kTileWidth; ++i) d[i] = s[i] == key ? d[i] : s[i];
+#endif
 }
 
 // Copies the clipped block row by row with copy_row(destination, source, width). A block a
@@ -76,11 +114,18 @@ void BlitKeyed(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t 
     const auto block = ClipBlock(x, y, width, height, srcX, srcY, srcStride, src.size());
     if (!block) return;
     const std::uint8_t key = keyColour;
-    CopyBlock(*block, src.data() + block->source, srcStride,
-              [key](std::uint8_t* d, const std::uint8_t* s, auto n) {
-                  // A select rather than a branch, so that the compiler can vectorise it.
-                  for (int i = 0; i < n; ++i) d[i] = s[i] == key ? d[i] : s[i];
-              });
+    const std::uint8_t* s = src.data() + block->source;
+    if (block->width == kTileWidth && ApartFromTarget(*block, s, srcStride)) {
+        CopyBlock(*block, s, srcStride,
+                  [key](std::uint8_t* d, const std::uint8_t* from, auto) {
+                      KeyedTileRow(d, from, key);
+                  });
+        return;
+    }
+    CopyBlock(*block, s, srcStride, [key](std::uint8_t* d, const std::uint8_t* from, auto n) {
+        // A select rather than a branch, so that the compiler can vectorise it.
+        for (int i = 0; i < n; ++i) d[i] = from[i] == key ? d[i] : from[i];
+    });
 }
 
 void BlitOpaque(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,

@@ -55,11 +55,15 @@ double memcpy_seconds() {
 
 using Clock = std::chrono::steady_clock;
 
+// The time per iteration, of the iterations that took the time given, over the memcpy's.
+double memcpy_ratio(const benchmark::State& state, Clock::duration took) {
+    return std::chrono::duration<double>(took).count() /
+           static_cast<double>(state.iterations()) / memcpy_seconds();
+}
+
 // The time per iteration since start as a multiple of the memcpy.
 void report_ratio(benchmark::State& state, Clock::time_point start) {
-    const std::chrono::duration<double> took = Clock::now() - start;
-    state.counters["x_memcpy"] =
-        took.count() / static_cast<double>(state.iterations()) / memcpy_seconds();
+    state.counters["x_memcpy"] = memcpy_ratio(state, Clock::now() - start);
 }
 
 // The scan code pass `frame` of a cycle reads: Right held, then Left, Alt tapped.
@@ -105,10 +109,18 @@ class Play {
 
     // Steps 4 to 9 of a pass of the main loop with the scan code given, without the wait;
     // the screens of a finished or lost level are left out, the level restarts instead.
-    void pass(std::uint8_t code) {
+    // Given a state, the restart is not timed (a reload from the file is no part of a
+    // frame) and its time is added to reloads.
+    void pass(std::uint8_t code, benchmark::State* timing = nullptr) {
         if (session_.enemyHead != nullptr) session_.enemyHead->Update();
         hero_.HandleInput(code);
-        if (hero_.fellOut || hero_.coins == session_.coinTotal) restart();
+        if (hero_.fellOut || hero_.coins == session_.coinTotal) {
+            if (timing != nullptr) timing->PauseTiming();
+            const auto start = Clock::now();
+            restart();
+            reloads += Clock::now() - start;
+            if (timing != nullptr) timing->ResumeTiming();
+        }
         session_.UpdateCamera();
         session_.ComposeFrame();
         session_.PresentFrame();
@@ -122,6 +134,10 @@ class Play {
         fs::current_path(data);
     }
 
+  public:
+    Clock::duration reloads{};
+
+  private:
     GameSession session_;
     Player hero_;
     std::vector<std::uint8_t> map_ = std::vector<std::uint8_t>(kMapBytes);
@@ -132,17 +148,22 @@ Play& play() {
     return p;
 }
 
-// One pass of the main loop that updates and draws the frame into video memory.
+// One pass of the main loop that updates and draws the frame into video memory. The
+// level's reload after a fall (about one pass in a hundred, hundreds of small reads) is
+// left out of x_memcpy and counted in x_memcpy_reloads.
 void BM_GameFrame(benchmark::State& state) {
     Play& p = play();
     int frame = 0;
     memcpy_seconds();
     const auto start = Clock::now();
+    const auto reloadsBefore = p.reloads;
     for (auto _ : state) {
-        p.pass(code_for(frame++));
+        p.pass(code_for(frame++), &state);
         benchmark::ClobberMemory();
     }
-    report_ratio(state, start);
+    const auto took = Clock::now() - start;
+    state.counters["x_memcpy"] = memcpy_ratio(state, took - (p.reloads - reloadsBefore));
+    state.counters["x_memcpy_reloads"] = memcpy_ratio(state, took);
 }
 BENCHMARK(BM_GameFrame);
 

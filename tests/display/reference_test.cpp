@@ -144,10 +144,10 @@ Frame ReferenceLayered(const Frame& before, int cameraX, int cameraY,
 
 TEST_F(Reference, LayeredBackgroundMatchesThePlainGrids) {
     const Frame before = MakeScreen();
-    // The whole sheet, one ending inside the block, one at the block's end, one inside
-    // tile 87 and one just short of its last row.
-    const std::size_t sheetSizes[] = {kGameSheetBytes, 1245 * 20 + 7, 1260 * 20, 1225 * 20,
-                                      1232 * 20 - 1, 1232 * 20};
+    // The whole sheet; sheets ending inside the block, a byte short of its end and at it;
+    // inside tile 87, a byte short of its end and at it.
+    const std::size_t sheetSizes[] = {kGameSheetBytes, 1245 * 20 + 7, 1260 * 20 - 1, 1260 * 20,
+                                      1225 * 20,       1232 * 20 - 1, 1232 * 20};
     const int cameras[][2] = {{0, 0},      {1, 1},      {2, 2},      {19, 13},   {20, 14},
                               {38, 26},    {39, 27},    {40, 28},    {41, 29},   {158, 110},
                               {159, 111},  {160, 112},  {161, 113},  {317, 223}, {1234, 987},

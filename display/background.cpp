@@ -14,6 +14,7 @@ namespace {
 constexpr int kTiledSheetRow = 1316;  // tile 94
 constexpr int kLayerSheetRow = 1218;  // tile 87
 constexpr int kBlockSheetRow = 1232;  // the 20 x 28 block of tiles 88 and 89
+constexpr int kBlockStepX = 80, kBlockStepY = 56;  // the grid of blocks over tile 87
 
 // 320 columns cycling through the 33 ramp entries first..last, moving at half the camera's speed.
 void DrawBars(int cameraX, int first, int last) {
@@ -25,35 +26,70 @@ void DrawBars(int cameraX, int first, int last) {
     }
 }
 
-// A grid of whole tiles side by side that covers the screen, drawn from the sheet row
-// given, is one tile repeated: screen row y is tile row (y + oy) % 14 from column ox % 20
-// on. Draws it as the first 14 screen rows, each a turned tile row doubled until it fills
-// the row, then doubles those rows down the screen: the grid's pixels at the cost of a
-// screen-sized copy instead of hundreds of blits. False, drawing nothing, for a grid that
-// leaves part of the screen uncovered or a sheet without the tile's last row.
-bool FillWithTile(int rows, int columns, int ox, int oy, int sheetRow) {
-    const bool covers = ox >= 0 && oy >= 0 && columns * kTileWidth - ox >= kScreenWidth &&
-                        rows * kTileHeight - oy >= kScreenHeight;
-    if (!covers || tileSheet.size() < static_cast<std::size_t>((sheetRow + kTileHeight) * kTileWidth)) {
-        return false;
+// Screen row d as a period of the given length repeated, starting at byte `from` of it:
+// the period turned, then doubled until the row is full. Copies of whole periods never
+// overlap their source.
+void RepeatRow(std::uint8_t* d, const std::uint8_t* period, int length, int from) {
+    std::memcpy(d, period + from, static_cast<std::size_t>(length - from));
+    std::memcpy(d + length - from, period, static_cast<std::size_t>(from));
+    for (int n = length; n < kScreenWidth; n *= 2) {
+        std::memcpy(d + n, d, static_cast<std::size_t>(std::min(n, kScreenWidth - n)));
     }
-    const std::uint8_t* tile = tileSheet.data() + sheetRow * kTileWidth;
+}
+
+// The screen's first rows repeated down it, doubling as RepeatRow does.
+void RepeatRows(int rows) {
     std::uint8_t* screen = drawTarget->pixels;
-    const int turn = ox % kTileWidth;
-    for (int y = 0; y < kTileHeight; ++y) {
-        std::uint8_t* d = screen + y * kScreenWidth;
-        const std::uint8_t* t = tile + (y + oy) % kTileHeight * kTileWidth;
-        std::memcpy(d, t + turn, static_cast<std::size_t>(kTileWidth - turn));
-        std::memcpy(d + kTileWidth - turn, t, static_cast<std::size_t>(turn));
-        // Copies of whole periods never overlap their source.
-        for (int n = kTileWidth; n < kScreenWidth; n *= 2) {
-            std::memcpy(d + n, d, static_cast<std::size_t>(std::min(n, kScreenWidth - n)));
-        }
-    }
-    for (int n = kTileHeight; n < kScreenHeight; n *= 2) {
+    for (int n = rows; n < kScreenHeight; n *= 2) {
         std::memcpy(screen + n * kScreenWidth, screen,
                     static_cast<std::size_t>(std::min(n, kScreenHeight - n) * kScreenWidth));
     }
+}
+
+bool SheetHolds(int sheetRows) {
+    return tileSheet.size() >= static_cast<std::size_t>(sheetRows * kTileWidth);
+}
+
+// A grid of whole tiles side by side that covers the screen, drawn from the sheet row
+// given, is one tile repeated: screen row y is tile row (y + oy) % 14 from column ox % 20
+// on. Draws it as 14 repeated rows repeated down the screen: the grid's pixels at the cost
+// of a screen-sized copy instead of hundreds of blits. False, drawing nothing, for a grid
+// that leaves part of the screen uncovered or a sheet without the tile's last row.
+bool FillWithTile(int rows, int columns, int ox, int oy, int sheetRow) {
+    const bool covers = ox >= 0 && oy >= 0 && columns * kTileWidth - ox >= kScreenWidth &&
+                        rows * kTileHeight - oy >= kScreenHeight;
+    if (!covers || !SheetHolds(sheetRow + kTileHeight)) return false;
+    const std::uint8_t* tile = tileSheet.data() + sheetRow * kTileWidth;
+    for (int y = 0; y < kTileHeight; ++y) {
+        RepeatRow(drawTarget->pixels + y * kScreenWidth,
+                  tile + (y + oy) % kTileHeight * kTileWidth, kTileWidth, ox % kTileWidth);
+    }
+    RepeatRows(kTileHeight);
+    return true;
+}
+
+// The layered background when neither grid leaves part of the screen uncovered (the camera
+// is not negative) and the sheet holds the whole block. Tile and blocks together repeat
+// every 80 columns and 56 rows, so each of the first 56 screen rows is one 80-pixel period,
+// tile 87 four times with the block's row over the first, and those rows repeat down the
+// screen: the pixels of the 441 tiles and the 25 blocks over them. False, drawing
+// nothing, otherwise.
+bool ComposeLayers(int ox, int oy) {
+    if (ox < 0 || oy < 0 || !SheetHolds(kBlockSheetRow + 2 * kTileHeight)) return false;
+    const std::uint8_t* tile = tileSheet.data() + kLayerSheetRow * kTileWidth;
+    const std::uint8_t* block = tileSheet.data() + kBlockSheetRow * kTileWidth;
+    std::uint8_t period[kBlockStepX];
+    for (int y = 0; y < kBlockStepY; ++y) {
+        const int gy = y + oy;
+        for (int x = 0; x < kBlockStepX; x += kTileWidth) {
+            std::memcpy(period + x, tile + gy % kTileHeight * kTileWidth, kTileWidth);
+        }
+        if (gy % kBlockStepY < 2 * kTileHeight) {
+            std::memcpy(period, block + gy % kBlockStepY * kTileWidth, kTileWidth);
+        }
+        RepeatRow(drawTarget->pixels + y * kScreenWidth, period, kBlockStepX, ox);
+    }
+    RepeatRows(kBlockStepY);
     return true;
 }
 
@@ -105,8 +141,9 @@ void DrawTiledBackground(std::int16_t cameraX, std::int16_t cameraY) {
 void DrawLayeredBackground(std::int16_t cameraX, std::int16_t cameraY) {
     const int ox = (cameraX % 160) / 2;
     const int oy = (cameraY % 112) / 2;
+    if (ComposeLayers(ox, oy)) return;
     DrawGrid(21, 21, kTileWidth, kTileHeight, ox, oy, kTileHeight, kLayerSheetRow);
-    DrawGrid(5, 5, 80, 56, ox, oy, 2 * kTileHeight, kBlockSheetRow);
+    DrawGrid(5, 5, kBlockStepX, kBlockStepY, ox, oy, 2 * kTileHeight, kBlockSheetRow);
 }
 
 void DrawProtoBackground(std::int16_t cameraX, std::int16_t, std::uint8_t kind) {

@@ -26,18 +26,17 @@ void DrawBars(int cameraX, int first, int last) {
     }
 }
 
-// Screen row d as a period of the given length repeated, starting at byte `from` of it:
-// the period turned, then doubled until the row is full. Copies of whole periods never
-// overlap their source.
-void RepeatRow(std::uint8_t* d, const std::uint8_t* period, int length, int from) {
-    std::memcpy(d, period + from, static_cast<std::size_t>(length - from));
-    std::memcpy(d + length - from, period, static_cast<std::size_t>(from));
-    for (int n = length; n < kScreenWidth; n *= 2) {
-        std::memcpy(d + n, d, static_cast<std::size_t>(std::min(n, kScreenWidth - n)));
-    }
+// Screen row d as the Length bytes from byte `from` of `twice` (a period of the row stored
+// twice over) repeated: copies of a constant size, which the compiler turns into a few
+// vector moves each.
+template <int Length>
+void RepeatRow(std::uint8_t* d, const std::uint8_t* twice, int from) {
+    static_assert(kScreenWidth % Length == 0);
+    for (int x = 0; x < kScreenWidth; x += Length) std::memcpy(d + x, twice + from, Length);
 }
 
-// The screen's first rows repeated down it, doubling as RepeatRow does.
+// The screen's first rows repeated down it, doubling: copies of whole periods never overlap
+// their source.
 void RepeatRows(int rows) {
     std::uint8_t* screen = drawTarget->pixels;
     for (int n = rows; n < kScreenHeight; n *= 2) {
@@ -60,9 +59,12 @@ bool FillWithTile(int rows, int columns, int ox, int oy, int sheetRow) {
                         rows * kTileHeight - oy >= kScreenHeight;
     if (!covers || !SheetHolds(sheetRow + kTileHeight)) return false;
     const std::uint8_t* tile = tileSheet.data() + sheetRow * kTileWidth;
+    std::uint8_t twice[2 * kTileWidth];
     for (int y = 0; y < kTileHeight; ++y) {
-        RepeatRow(drawTarget->pixels + y * kScreenWidth,
-                  tile + (y + oy) % kTileHeight * kTileWidth, kTileWidth, ox % kTileWidth);
+        const std::uint8_t* row = tile + (y + oy) % kTileHeight * kTileWidth;
+        std::memcpy(twice, row, kTileWidth);
+        std::memcpy(twice + kTileWidth, row, kTileWidth);
+        RepeatRow<kTileWidth>(drawTarget->pixels + y * kScreenWidth, twice, ox % kTileWidth);
     }
     RepeatRows(kTileHeight);
     return true;
@@ -78,7 +80,7 @@ bool ComposeLayers(int ox, int oy) {
     if (ox < 0 || oy < 0 || !SheetHolds(kBlockSheetRow + 2 * kTileHeight)) return false;
     const std::uint8_t* tile = tileSheet.data() + kLayerSheetRow * kTileWidth;
     const std::uint8_t* block = tileSheet.data() + kBlockSheetRow * kTileWidth;
-    std::uint8_t period[kBlockStepX];
+    std::uint8_t period[2 * kBlockStepX];
     for (int y = 0; y < kBlockStepY; ++y) {
         const int gy = y + oy;
         for (int x = 0; x < kBlockStepX; x += kTileWidth) {
@@ -87,7 +89,8 @@ bool ComposeLayers(int ox, int oy) {
         if (gy % kBlockStepY < 2 * kTileHeight) {
             std::memcpy(period, block + gy % kBlockStepY * kTileWidth, kTileWidth);
         }
-        RepeatRow(drawTarget->pixels + y * kScreenWidth, period, kBlockStepX, ox);
+        std::memcpy(period + kBlockStepX, period, kBlockStepX);
+        RepeatRow<kBlockStepX>(drawTarget->pixels + y * kScreenWidth, period, ox);
     }
     RepeatRows(kBlockStepY);
     return true;

@@ -57,8 +57,8 @@ using Clock = std::chrono::steady_clock;
 
 // The time per iteration, of the iterations that took the time given, over the memcpy's.
 double memcpy_ratio(const benchmark::State& state, Clock::duration took) {
-    return std::chrono::duration<double>(took).count() /
-           static_cast<double>(state.iterations()) / memcpy_seconds();
+    return std::chrono::duration<double>(took).count() / static_cast<double>(state.iterations()) /
+           memcpy_seconds();
 }
 
 // The time per iteration since start as a multiple of the memcpy.

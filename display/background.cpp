@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kTiledSheetRow = 1316;  // tile 94
-constexpr int kLayerSheetRow = 1218;  // tile 87
-constexpr int kBlockSheetRow = 1232;  // the 20 x 28 block of tiles 88 and 89
+constexpr int kTiledSheetRow = 1316;               // tile 94
+constexpr int kLayerSheetRow = 1218;               // tile 87
+constexpr int kBlockSheetRow = 1232;               // the 20 x 28 block of tiles 88 and 89
 constexpr int kBlockStepX = 80, kBlockStepY = 56;  // the grid of blocks over tile 87
 
 // 320 columns cycling through the 33 ramp entries first..last, moving at half the camera's speed.

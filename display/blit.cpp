@@ -116,10 +116,9 @@ void BlitKeyed(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t 
     const std::uint8_t key = keyColour;
     const std::uint8_t* s = src.data() + block->source;
     if (block->width == kTileWidth && ApartFromTarget(*block, s, srcStride)) {
-        CopyBlock(*block, s, srcStride,
-                  [key](std::uint8_t* d, const std::uint8_t* from, auto) {
-                      KeyedTileRow(d, from, key);
-                  });
+        CopyBlock(*block, s, srcStride, [key](std::uint8_t* d, const std::uint8_t* from, auto) {
+            KeyedTileRow(d, from, key);
+        });
         return;
     }
     CopyBlock(*block, s, srcStride, [key](std::uint8_t* d, const std::uint8_t* from, auto n) {

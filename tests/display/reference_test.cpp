@@ -80,9 +80,9 @@ struct Size {
 };
 
 // Whole tiles, single pixels, widths around the vector sizes, a two-tile block and a row.
-const Size kSizes[] = {{20, 14, 20}, {20, 28, 20}, {1, 1, 20},   {7, 3, 20},   {15, 14, 20},
-                       {16, 14, 20}, {17, 5, 40},  {33, 9, 40},  {40, 14, 40}, {19, 14, 20},
-                       {320, 2, 320}, {20, 14, 0}};
+const Size kSizes[] = {{20, 14, 20}, {20, 28, 20}, {1, 1, 20},    {7, 3, 20},
+                       {15, 14, 20}, {16, 14, 20}, {17, 5, 40},   {33, 9, 40},
+                       {40, 14, 40}, {19, 14, 20}, {320, 2, 320}, {20, 14, 0}};
 const int kXs[] = {-40, -20, -19, -16, -1, 0, 1, 3, 150, 284, 299, 300, 301, 304, 319, 320};
 const int kYs[] = {-28, -14, -13, -1, 0, 1, 100, 172, 185, 186, 187, 199, 200};
 
@@ -119,8 +119,8 @@ TEST_F(Reference, BlitsMatchThePlainLoopEverywhere) {
                             args);
                         ASSERT_EQ(Screen(), want)
                             << (keyed ? "keyed " : "opaque ") << size.width << "x" << size.height
-                            << " stride " << stride << " source " << srcSize << " at " << x
-                            << "," << y;
+                            << " stride " << stride << " source " << srcSize << " at " << x << ","
+                            << y;
                     }
                 }
             }
@@ -148,10 +148,10 @@ TEST_F(Reference, LayeredBackgroundMatchesThePlainGrids) {
     // inside tile 87, a byte short of its end and at it.
     const std::size_t sheetSizes[] = {kGameSheetBytes, 1245 * 20 + 7, 1260 * 20 - 1, 1260 * 20,
                                       1225 * 20,       1232 * 20 - 1, 1232 * 20};
-    const int cameras[][2] = {{0, 0},      {1, 1},      {2, 2},      {19, 13},   {20, 14},
-                              {38, 26},    {39, 27},    {40, 28},    {41, 29},   {158, 110},
-                              {159, 111},  {160, 112},  {161, 113},  {317, 223}, {1234, 987},
-                              {5000, 3000}, {32767, 32767}, {-1, -1}, {-2, 0},   {0, -30},
+    const int cameras[][2] = {{0, 0},       {1, 1},          {2, 2},     {19, 13},   {20, 14},
+                              {38, 26},     {39, 27},        {40, 28},   {41, 29},   {158, 110},
+                              {159, 111},   {160, 112},      {161, 113}, {317, 223}, {1234, 987},
+                              {5000, 3000}, {32767, 32767},  {-1, -1},   {-2, 0},    {0, -30},
                               {-159, -111}, {-32768, -32768}};
     for (std::size_t sheetSize : sheetSizes) {
         auto sheet = MakeSource(sheetSize);
@@ -168,8 +168,8 @@ TEST_F(Reference, LayeredBackgroundMatchesThePlainGrids) {
 
 // The tiled background as its plain grid: a clear, then 18 x 17 of tile 94.
 TEST_F(Reference, TiledBackgroundMatchesThePlainGrid) {
-    const int cameras[][2] = {{0, 0}, {1, 1}, {19, 13}, {39, 27}, {40, 28}, {777, 555},
-                              {-1, -1}, {-39, -27}, {32767, -32768}};
+    const int cameras[][2] = {{0, 0},     {1, 1},   {19, 13},   {39, 27},       {40, 28},
+                              {777, 555}, {-1, -1}, {-39, -27}, {32767, -32768}};
     for (std::size_t sheetSize : {std::size_t{kGameSheetBytes}, std::size_t{1320 * 20}}) {
         auto sheet = MakeSource(sheetSize);
         tileSheet = sheet;

@@ -128,6 +128,31 @@ TEST_F(Reference, BlitsMatchThePlainLoopEverywhere) {
     }
 }
 
+// A keyed tile copied within the draw target itself goes pixel by pixel in reading order, so
+// that a pixel it wrote is the source of a later one where the blocks overlap.
+TEST_F(Reference, KeyedBlitWithinTheTargetCopiesInReadingOrder) {
+    // The destination a pixel right of, a pixel left of, a row below and a row above its
+    // source, and apart from it.
+    const int moves[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {3, 2}, {40, 30}};
+    Frame before = MakeScreen();
+    for (int i = 0; i < kFrameBytes; i += 7) before[static_cast<std::size_t>(i)] = kKey;
+    for (const auto& move : moves) {
+        const int srcX = 100, srcY = 50, x = srcX + move[0], y = srcY + move[1];
+        Frame want = before;
+        for (int row = 0; row < 14; ++row) {
+            for (int i = 0; i < 20; ++i) {
+                const std::uint8_t p =
+                    want[static_cast<std::size_t>((srcY + row) * 320 + srcX + i)];
+                if (p != kKey) want[static_cast<std::size_t>((y + row) * 320 + x + i)] = p;
+            }
+        }
+        Load(before);
+        BlitKeyed(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 20, 14, srcX, srcY,
+                  kScreenWidth, std::span<const std::uint8_t>(pixels(), kFrameBytes));
+        ASSERT_EQ(Screen(), want) << "moved by " << move[0] << "," << move[1];
+    }
+}
+
 // The layered background as the plain grids: 21 x 21 of tile 87, then 5 x 5 of the block.
 Frame ReferenceLayered(const Frame& before, int cameraX, int cameraY,
                        const std::vector<std::uint8_t>& sheet) {

@@ -56,6 +56,8 @@ void GameSession::ComposeFrame() {
     const bool pairFired = animTimers[3] == 0;
     const bool sceneryFired = animTimers[4] == 0;
     const bool sparkleFired = animTimers[5] == 0;
+    // In a frame in which no timer fired, AnimateCell leaves every cell as it is.
+    const bool animate = pairFired || sceneryFired || sparkleFired;
 
     const int c0 = cameraX / kCellWidth;
     const int r0 = cameraY / kCellHeight;
@@ -64,7 +66,7 @@ void GameSession::ComposeFrame() {
             const std::uint8_t tile = ReadCell(c, r);
             if (tile != kEmptyCell)
                 DrawTile(Wrap16(c * 20 - cameraX), Wrap16(r * 14 - cameraY), tile);
-            AnimateCell(c, r, pairFired, sceneryFired, sparkleFired);
+            if (animate) AnimateCell(c, r, pairFired, sceneryFired, sparkleFired);
         }
     }
     for (int i = 3; i < 6; ++i)

@@ -21,20 +21,6 @@ const std::uint8_t tileClassTable[kTileCount] = {
 
 std::uint8_t* worldMap = nullptr;
 
-namespace {
-bool inside_map(int column, int row) {
-    return worldMap != nullptr && column >= 0 && column < kMapColumns && row >= 0 && row < kMapRows;
-}
-}  // namespace
-
-std::uint8_t ReadCell(int column, int row) {
-    return inside_map(column, row) ? worldMap[column * kMapRows + row] : kEmptyCell;
-}
-
-void WriteCell(int column, int row, std::uint8_t value) {
-    if (inside_map(column, row)) worldMap[column * kMapRows + row] = value;
-}
-
 TileClass ClassOf(std::uint8_t tile) {
     return tile < kTileCount ? static_cast<TileClass>(tileClassTable[tile]) : Passable;
 }

@@ -28,9 +28,19 @@ extern std::uint8_t* worldMap;
 
 // Cell lookups by (column, row). Every cell outside the map (or any cell while there is no
 // map) reads as empty, and a write there does nothing: the scans of the hero, the enemies
-// and the renderer reach past the map's edges.
-std::uint8_t ReadCell(int column, int row);
-void WriteCell(int column, int row, std::uint8_t value);
+// and the renderer reach past the map's edges. Inline, since every frame reads hundreds.
+inline bool InsideMap(int column, int row) {
+    return worldMap != nullptr && column >= 0 && column < kMapColumns && row >= 0 &&
+           row < kMapRows;
+}
+
+inline std::uint8_t ReadCell(int column, int row) {
+    return InsideMap(column, row) ? worldMap[column * kMapRows + row] : kEmptyCell;
+}
+
+inline void WriteCell(int column, int row, std::uint8_t value) {
+    if (InsideMap(column, row)) worldMap[column * kMapRows + row] = value;
+}
 
 // The class of a non-empty cell's tile. Tiles 100..254 have no entry and never block.
 TileClass ClassOf(std::uint8_t tile);

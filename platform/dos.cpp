@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -169,7 +171,7 @@ Result<File> File::Open(std::string_view name, Access access, Site) {
         ::close(fd);
         return Result<File>::failure(kAccessDenied);
     }
-    return File(fd);
+    return File(fd, access == Access::ReadOnly);
 }
 
 Result<File> File::Create(std::string_view name, Site) {
@@ -182,18 +184,24 @@ Result<File> File::Create(std::string_view name, Site) {
         return Result<File>::failure(error == ENOENT ? kPathNotFound
                                                      : detail::error_from_errno(error, false));
     }
-    return File(fd);
+    return File(fd, false);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      reads_ahead_(other.reads_ahead_),
+      ahead_(std::move(other.ahead_)),
+      ahead_begin_(std::exchange(other.ahead_begin_, 0)),
+      ahead_end_(std::exchange(other.ahead_end_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        fd_ = std::exchange(other.fd_, -1);
+        reads_ahead_ = other.reads_ahead_;
+        ahead_ = std::move(other.ahead_);
+        ahead_begin_ = std::exchange(other.ahead_begin_, 0);
+        ahead_end_ = std::exchange(other.ahead_end_, 0);
     }
     return *this;
 }
@@ -204,33 +212,49 @@ File::~File() {
 
 void File::Seek(std::uint32_t position, Site where) {
     if (fd_ < 0) RunError(kFileNotOpen, where);
+    ahead_begin_ = ahead_end_ = 0;
     if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) RunError(kDiskReadError, where);
+}
+
+std::size_t File::read_up_to(std::span<std::uint8_t> bytes, Site where) {
+    constexpr std::size_t kBlock = 4096;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (ahead_begin_ < ahead_end_) {
+            const std::size_t n = std::min(ahead_end_ - ahead_begin_, bytes.size() - done);
+            std::memcpy(bytes.data() + done, ahead_.get() + ahead_begin_, n);
+            ahead_begin_ += n;
+            done += n;
+            continue;
+        }
+        // What is left of a large read goes straight into the caller's bytes.
+        const bool via_block = reads_ahead_ && bytes.size() - done < kBlock;
+        if (via_block && !ahead_) ahead_ = std::make_unique<std::uint8_t[]>(kBlock);
+        std::uint8_t* into = via_block ? ahead_.get() : bytes.data() + done;
+        const ssize_t n = ::read(fd_, into, via_block ? kBlock : bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RunError(kDiskReadError, where);
+        if (n == 0) break;
+        if (via_block) {
+            ahead_begin_ = 0;
+            ahead_end_ = static_cast<std::size_t>(n);
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    return done;
 }
 
 void File::Read(std::span<std::uint8_t> bytes, Site where) {
     if (fd_ < 0) RunError(kFileNotOpen, where);
     if (faults::should_fail(faults::Call::Read)) RunError(kDiskReadError, where);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) RunError(kDiskReadError, where);
-        done += static_cast<std::size_t>(n);
-    }
+    if (read_up_to(bytes, where) < bytes.size()) RunError(kDiskReadError, where);
 }
 
 std::size_t File::ReadSome(std::span<std::uint8_t> bytes, Site where) {
     if (fd_ < 0) RunError(kFileNotOpen, where);
     if (faults::should_fail(faults::Call::Read)) return 0;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RunError(kDiskReadError, where);
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return read_up_to(bytes, where);
 }
 
 void File::Write(std::span<const std::uint8_t> bytes, Site where) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <source_location>
 #include <span>
@@ -125,8 +126,18 @@ class File {
     std::uint32_t Size(Site where = Site::current());
 
   private:
-    explicit File(int fd) : fd_(fd) {}
+    File(int fd, bool reads_ahead) : fd_(fd), reads_ahead_(reads_ahead) {}
+    // Reads until bytes is full or the file ends; returns the count. 100 on a failed read.
+    std::size_t read_up_to(std::span<std::uint8_t> bytes, Site where);
+
     int fd_ = -1;
+    // A read-only file is read a block ahead, so that records read a few bytes at a time (a
+    // level's hundreds of six-byte records) cost one system call per block instead of one
+    // each. A file that is also written is read as asked, so its position stays the one
+    // the program expects.
+    bool reads_ahead_ = false;
+    std::unique_ptr<std::uint8_t[]> ahead_;  // the block, allocated at the first read
+    std::size_t ahead_begin_ = 0, ahead_end_ = 0;  // its bytes not yet handed out
 };
 
 // Renames a file, replacing the target, whose permissions the renamed file takes over: 0,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
+#include <tuple>
 
 #include "e2e.h"
 #include "names.h"
@@ -131,6 +133,71 @@ TEST(Files, CreateWriteCloseGivesTheBytes) {
     auto result = probe::run(dir, {"create", "out.dat", "write", "hello", "write", "!", "close"});
     EXPECT_EQ(result.exit_code, 0) << result.out;
     EXPECT_EQ(test::read_text(dir / "out.dat"), "hello!");
+}
+
+// Reads in pieces of every size, across the blocks a read-only file is read ahead in,
+// after seeks and up to the end, give the file's bytes in order, opened either way.
+struct PiecesCase {
+    const char* what;
+    Lines steps;  // read N, readsome N or seek N, in turn
+};
+
+class ReadPieces : public testing::TestWithParam<std::tuple<PiecesCase, const char*>> {};
+
+TEST_P(ReadPieces, GiveTheFileInOrder) {
+    const auto& [c, access] = GetParam();
+    std::string content;
+    for (int i = 0; i < 10000; ++i) content += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    test::TempDir dir;
+    test::write_text(dir / "data.dat", content);
+
+    Lines args = {"openx", "data.dat", access}, expected;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < c.steps.size(); i += 2) {
+        const std::string& step = c.steps[i];
+        const std::size_t n = std::stoul(c.steps[i + 1]);
+        args.insert(args.end(), {step, c.steps[i + 1]});
+        if (step == "seek") {
+            at = n;
+            continue;
+        }
+        const std::string piece = content.substr(std::min(at, content.size()), n);
+        at += piece.size();
+        expected.push_back(step == "read" ? "read " + piece
+                                          : "readsome " + std::to_string(piece.size()));
+    }
+    auto result = probe::run(dir, args);
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_EQ(probe::reports(result), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ReadPieces,
+    testing::Combine(
+        testing::Values(
+            PiecesCase{"SixBytesAcrossABlock", {"seek", "4090", "read", "6", "read", "6"}},
+            PiecesCase{"RecordsFromTheStart",
+                       {"read", "8", "read", "6", "read", "6", "read", "4000", "read", "200"}},
+            PiecesCase{"SeekBackAfterReading", {"read", "10", "seek", "3", "read", "4"}},
+            PiecesCase{"SeekForwardPastWhatWasRead",
+                       {"read", "2", "seek", "5000", "read", "6", "seek", "1", "read", "1"}},
+            PiecesCase{"LargeThenSmall", {"read", "5000", "read", "6", "read", "4990"}},
+            PiecesCase{"SomeUpToTheEnd",
+                       {"read", "6", "seek", "9995", "readsome", "10", "readsome", "10"}},
+            PiecesCase{"SomeLargerThanTheFile", {"read", "1", "readsome", "20000"}}),
+        testing::Values("ro", "rw")),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param);
+    });
+
+TEST(RuntimeError, ShortReadAfterReadingAheadIs100) {
+    test::TempDir dir;
+    test::write_text(dir / "data.dat", "abcdefgh");
+    auto result =
+        probe::run(dir, {"openx", "data.dat", "ro", "read", "6", "read", "6", "read", "1"});
+    EXPECT_EQ(result.exit_code, 100);
+    EXPECT_EQ(probe::reports(result), (Lines{"read abcdef"}));
+    EXPECT_TRUE(std::regex_match(result.out, kRuntimeLine)) << result.out;
 }
 
 // --- Fault injection: ZANTO_FAIL=CALL:N fails the N-th call of its kind ---

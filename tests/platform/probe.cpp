@@ -113,6 +113,8 @@ void probe() {
             std::string bytes(next_number(), '\0');
             file->Read({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
             say("read " + bytes);
+        } else if (command == "seek") {
+            file->Seek(static_cast<std::uint32_t>(next_number()));
         } else if (command == "readsome") {
             std::string bytes(next_number(), '\0');
             auto n = file->ReadSome({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});

@@ -30,8 +30,7 @@ extern std::uint8_t* worldMap;
 // map) reads as empty, and a write there does nothing: the scans of the hero, the enemies
 // and the renderer reach past the map's edges. Inline, since every frame reads hundreds.
 inline bool InsideMap(int column, int row) {
-    return worldMap != nullptr && column >= 0 && column < kMapColumns && row >= 0 &&
-           row < kMapRows;
+    return worldMap != nullptr && column >= 0 && column < kMapColumns && row >= 0 && row < kMapRows;
 }
 
 inline std::uint8_t ReadCell(int column, int row) {

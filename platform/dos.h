@@ -136,7 +136,7 @@ class File {
     // each. A file that is also written is read as asked, so its position stays the one
     // the program expects.
     bool reads_ahead_ = false;
-    std::unique_ptr<std::uint8_t[]> ahead_;  // the block, allocated at the first read
+    std::unique_ptr<std::uint8_t[]> ahead_;        // the block, allocated at the first read
     std::size_t ahead_begin_ = 0, ahead_end_ = 0;  // its bytes not yet handed out
 };
 

@@ -97,23 +97,34 @@ namespace {
 
 // Each source pixel k times: the common case of integer scaling, with k known to the
 // compiler so that the stores unroll. Eight indices are read at a time, which leaves the
-// loads to the palette; the repeats are stored four or two pixels at a time where k allows.
+// loads to the palette. The 2k output pixels of two source pixels are stored as k 64-bit
+// words, or as 128-bit runs of one colour where k is a multiple of 4: half the stores of
+// one pixel at a time, which is what limits a row at the smaller scales.
 template <int k>
 void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
     constexpr bool little = std::endian::native == std::endian::little;
+    const auto word = [](std::uint32_t first, std::uint32_t second) {
+        return little ? first | std::uint64_t{second} << 32 : second | std::uint64_t{first} << 32;
+    };
     for (int x = 0; x < vga::kWidth; x += 8, source += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, source, sizeof eight);
-        for (int i = 0; i < 8; ++i, row += k) {
-            const std::uint32_t v = palette[(eight >> (little ? 8 * i : 56 - 8 * i)) & 0xFF];
+        const auto index = [eight](int i) {
+            return (eight >> (little ? 8 * i : 56 - 8 * i)) & 0xFF;
+        };
+        for (int i = 0; i < 8; i += 2, row += 2 * k) {
+            const std::uint32_t a = palette[index(i)], b = palette[index(i + 1)];
             if constexpr (k % 4 == 0) {
-                const std::array<std::uint32_t, 4> four = {v, v, v, v};
-                for (int r = 0; r < k; r += 4) std::memcpy(row + r, four.data(), sizeof four);
-            } else if constexpr (k % 2 == 0) {
-                const std::uint64_t two = v * 0x100000001ull;
-                for (int r = 0; r < k; r += 2) std::memcpy(row + r, &two, sizeof two);
+                const std::array<std::uint32_t, 4> as = {a, a, a, a}, bs = {b, b, b, b};
+                for (int r = 0; r < k; r += 4) {
+                    std::memcpy(row + r, as.data(), sizeof as);
+                    std::memcpy(row + k + r, bs.data(), sizeof bs);
+                }
             } else {
-                for (int r = 0; r < k; ++r) row[r] = v;
+                for (int w = 0; w < k; ++w) {
+                    const std::uint64_t pair = word(2 * w < k ? a : b, 2 * w + 1 < k ? a : b);
+                    std::memcpy(row + 2 * w, &pair, sizeof pair);
+                }
             }
         }
     }

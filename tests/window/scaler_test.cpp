@@ -112,6 +112,24 @@ TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
     EXPECT_EQ(out.at(320, 60), 0xFF000001u);
 }
 
+// Every pixel at every whole multiple, with and without the 4:3 shape: source column
+// x / k, and the line whose band of the picture's height holds the row's centre.
+TEST(Scaler, WholeMultiplesShowTheirSourcePixelEverywhere) {
+    for (bool aspect : {true, false}) {
+        for (int k = 1; k <= 6; ++k) {
+            const int w = 320 * k, h = (aspect ? 240 : 200) * k;
+            const auto shown = sources(w, h, layout(aspect, true));
+            int wrong = 0;
+            for (int y = 0; y < h; ++y) {
+                const int line = (2 * y + 1) * vga::kHeight / (2 * h);
+                for (int x = 0; x < w; ++x)
+                    if (shown[static_cast<std::size_t>(y) * w + x] != x / k + 1000 * line) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << "scale " << k << " aspect " << aspect;
+        }
+    }
+}
+
 TEST(Scaler, AspectShowsEveryLineOneOrTwoTimesTallerInOrder) {
     for (int scale : {1, 2, 3, 5}) {
         const int w = 320 * scale, h = 240 * scale;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/memcpy_ratio.h"
 #include "display/background.h"
 #include "display/blit.h"
 #include "display/palette.h"
@@ -111,7 +112,7 @@ BENCHMARK(BM_FadeScaleTable);
 // One step of FadeIn without its retrace wait: 255 DAC entries written.
 void BM_FadeStep(benchmark::State& state) {
     int step = 0;
-    for (auto _ : state) {
+    for (bench::Ratio ratio(state); auto _ : state) {
         FadeStep(static_cast<std::uint8_t>(step));
         step = (step + 1) % 64;
         benchmark::ClobberMemory();

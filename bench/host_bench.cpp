@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/memcpy_ratio.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/tilesheet.h"
@@ -30,41 +31,6 @@ namespace {
 
 constexpr std::uint8_t kRight = 0x4D, kLeft = 0x4B, kAlt = 0x38, kReleased = 0x80;
 constexpr int kCycleFrames = 400;  // right for half, left for half, jumping now and then
-
-// The fastest of several timed runs of 64000-byte memcpys, in seconds per copy.
-double memcpy_seconds() {
-    static const double seconds = [] {
-        static std::uint8_t from[vga::kMemoryBytes], to[vga::kMemoryBytes];
-        std::memset(from, 7, sizeof from);
-        double best = 1;
-        for (int run = 0; run < 20; ++run) {
-            constexpr int kCopies = 2000;
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kCopies; ++i) {
-                std::memcpy(to, from, sizeof to);
-                benchmark::DoNotOptimize(to);
-                benchmark::ClobberMemory();
-            }
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count() / kCopies);
-        }
-        return best;
-    }();
-    return seconds;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// The time per iteration, of the iterations that took the time given, over the memcpy's.
-double memcpy_ratio(const benchmark::State& state, Clock::duration took) {
-    return std::chrono::duration<double>(took).count() / static_cast<double>(state.iterations()) /
-           memcpy_seconds();
-}
-
-// The time per iteration since start as a multiple of the memcpy.
-void report_ratio(benchmark::State& state, Clock::time_point start) {
-    state.counters["x_memcpy"] = memcpy_ratio(state, Clock::now() - start);
-}
 
 // The scan code pass `frame` of a cycle reads: Right held, then Left, Alt tapped.
 std::uint8_t code_for(int frame) {
@@ -109,18 +75,10 @@ class Play {
 
     // Steps 4 to 9 of a pass of the main loop with the scan code given, without the wait;
     // the screens of a finished or lost level are left out, the level restarts instead.
-    // Given a state, the restart is not timed (a reload from the file is no part of a
-    // frame) and its time is added to reloads.
-    void pass(std::uint8_t code, benchmark::State* timing = nullptr) {
+    void pass(std::uint8_t code) {
         if (session_.enemyHead != nullptr) session_.enemyHead->Update();
         hero_.HandleInput(code);
-        if (hero_.fellOut || hero_.coins == session_.coinTotal) {
-            if (timing != nullptr) timing->PauseTiming();
-            const auto start = Clock::now();
-            restart();
-            reloads += Clock::now() - start;
-            if (timing != nullptr) timing->ResumeTiming();
-        }
+        if (hero_.fellOut || hero_.coins == session_.coinTotal) restart();
         session_.UpdateCamera();
         session_.ComposeFrame();
         session_.PresentFrame();
@@ -134,10 +92,6 @@ class Play {
         fs::current_path(data);
     }
 
-  public:
-    Clock::duration reloads{};
-
-  private:
     GameSession session_;
     Player hero_;
     std::vector<std::uint8_t> map_ = std::vector<std::uint8_t>(kMapBytes);
@@ -148,22 +102,15 @@ Play& play() {
     return p;
 }
 
-// One pass of the main loop that updates and draws the frame into video memory. The
-// level's reload after a fall (about one pass in a hundred, hundreds of small reads) is
-// left out of x_memcpy and counted in x_memcpy_reloads.
+// One pass of the main loop that updates and draws the frame into video memory; about one
+// pass in a hundred is a fall that reloads the level from its file.
 void BM_GameFrame(benchmark::State& state) {
     Play& p = play();
     int frame = 0;
-    memcpy_seconds();
-    const auto start = Clock::now();
-    const auto reloadsBefore = p.reloads;
-    for (auto _ : state) {
-        p.pass(code_for(frame++), &state);
+    for (bench::Ratio ratio(state); auto _ : state) {
+        p.pass(code_for(frame++));
         benchmark::ClobberMemory();
     }
-    const auto took = Clock::now() - start;
-    state.counters["x_memcpy"] = memcpy_ratio(state, took - (p.reloads - reloadsBefore));
-    state.counters["x_memcpy_reloads"] = memcpy_ratio(state, took);
 }
 BENCHMARK(BM_GameFrame);
 
@@ -203,16 +150,13 @@ void BM_Present(benchmark::State& state) {
     host::Scaler scaler(width, height, layout);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
     std::size_t i = 0;
-    memcpy_seconds();
-    const auto start = Clock::now();
-    for (auto _ : state) {
+    for (bench::Ratio ratio(state); auto _ : state) {
         scaler.draw_rows(f.pixels[i], platform::argb_palette(f.dacs[i]), 0, vga::kHeight,
                          out.data(), width);
         i = (i + 1) % f.pixels.size();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    report_ratio(state, start);
 }
 BENCHMARK(BM_Present)
     ->ArgNames({"scale", "sharp"})
@@ -221,13 +165,27 @@ BENCHMARK(BM_Present)
     ->Args({4, 0})
     ->Args({4, 1});
 
+// The floor under BM_Present: the same window pixels at scale N written with one colour,
+// without reading video memory or the palette.
+void BM_PresentFill(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(320 * scale) * (240 * scale));
+    std::uint32_t colour = 0xFF000000u;
+    for (bench::Ratio ratio(state); auto _ : state) {
+        std::fill(out.begin(), out.end(), colour++);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PresentFill)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
+
 // Headless play: whole passes of the main loop, the retrace wait and the host's duties at
 // each refresh included, with the keys coming from a key script as with --keys.
 void BM_HeadlessPlay(benchmark::State& state) {
     Play& p = play();
     auto& machine = host::detail::machine();
     machine.frame_limit.reset();  // the headless default would end a long run at 1000000
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     for (auto _ : state) {
         if (machine.next_event >= machine.script.size()) {
             state.PauseTiming();
@@ -254,7 +212,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
         FlushTypeAhead();
     }
     // Frames per second of play over the 70.086 per second of the game's clock.
-    const std::chrono::duration<double> took = Clock::now() - start;
+    const std::chrono::duration<double> took = bench::Clock::now() - start;
     state.counters["x_realtime"] =
         static_cast<double>(state.iterations()) / took.count() / vga::kRefreshHz;
 }

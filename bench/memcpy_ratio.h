@@ -15,31 +15,29 @@ inline constexpr std::size_t kYardstickBytes = 64000;
 
 using Clock = std::chrono::steady_clock;
 
-// The fastest of several timed runs of 64000-byte memcpys, in seconds per copy.
+// Seconds per 64000-byte memcpy: the fastest copy seen so far in this run. Each call times
+// a few more runs, so that a yardstick measured at a busy moment is soon replaced.
 inline double memcpy_seconds() {
-    static const double seconds = [] {
-        static std::uint8_t from[kYardstickBytes], to[kYardstickBytes];
-        std::memset(from, 7, sizeof from);
-        double best = 1;
-        for (int run = 0; run < 20; ++run) {
-            constexpr int kCopies = 2000;
-            const auto start = Clock::now();
-            for (int i = 0; i < kCopies; ++i) {
-                std::memcpy(to, from, sizeof to);
-                benchmark::DoNotOptimize(to);
-                benchmark::ClobberMemory();
-            }
-            const std::chrono::duration<double> took = Clock::now() - start;
-            best = std::min(best, took.count() / kCopies);
+    static std::uint8_t from[kYardstickBytes], to[kYardstickBytes];
+    static double best = 1;
+    std::memset(from, 7, sizeof from);
+    for (int run = 0; run < 5; ++run) {
+        constexpr int kCopies = 1000;
+        const auto start = Clock::now();
+        for (int i = 0; i < kCopies; ++i) {
+            std::memcpy(to, from, sizeof to);
+            benchmark::DoNotOptimize(to);
+            benchmark::ClobberMemory();
         }
-        return best;
-    }();
-    return seconds;
+        const std::chrono::duration<double> took = Clock::now() - start;
+        best = std::min(best, took.count() / kCopies);
+    }
+    return best;
 }
 
 // Times the loop body of a benchmark and sets x_memcpy when the loop ends:
 //   for (bench::Ratio ratio(state); auto _ : state) { ... }
-// The memcpy is timed first, outside the measured time.
+// The memcpy is timed before and after, outside the measured time.
 class Ratio {
   public:
     explicit Ratio(benchmark::State& state) : state_(state) {

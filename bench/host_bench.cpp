@@ -165,14 +165,14 @@ BENCHMARK(BM_Present)
     ->Args({4, 0})
     ->Args({4, 1});
 
-// The floor under BM_Present: the same window pixels at scale N written with one colour,
-// without reading video memory or the palette.
+// The floor under BM_Present: the bytes of the same window pixels at scale N written by
+// libc's memset, without reading video memory or the palette.
 void BM_PresentFill(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     std::vector<std::uint32_t> out(static_cast<std::size_t>(320 * scale) * (240 * scale));
-    std::uint32_t colour = 0xFF000000u;
+    int value = 0;
     for (bench::Ratio ratio(state); auto _ : state) {
-        std::fill(out.begin(), out.end(), colour++);
+        std::memset(out.data(), value++ & 0xFF, out.size() * sizeof out[0]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -1,4 +1,4 @@
-// Converting video memory and the DAC for the window and the screenshots.
+// The DAC as palettes for the window and the screenshots.
 #include "platform/picture.h"
 
 namespace platform {
@@ -22,17 +22,6 @@ std::array<std::uint32_t, vga::kDacEntries> argb_palette(
                   expand_component(dac[i].blue);
     }
     return argb;
-}
-
-void to_argb(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
-             std::span<const vga::DacColour, vga::kDacEntries> dac, std::uint32_t* out,
-             int pitch_px) {
-    const std::array<std::uint32_t, vga::kDacEntries> argb = argb_palette(dac);
-    for (int y = 0; y < vga::kHeight; ++y) {
-        const std::uint8_t* source = pixels.data() + y * vga::kWidth;
-        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
-        for (int x = 0; x < vga::kWidth; ++x) row[x] = argb[source[x]];
-    }
 }
 
 }  // namespace platform

@@ -23,10 +23,4 @@ std::array<std::array<std::uint8_t, 3>, vga::kDacEntries> dac_palette(
 std::array<std::uint32_t, vga::kDacEntries> argb_palette(
     std::span<const vga::DacColour, vga::kDacEntries> dac);
 
-// Video memory through the DAC into 0xAARRGGBB pixels, row by row, rows pitch_px apart
-// (the window's texture).
-void to_argb(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
-             std::span<const vga::DacColour, vga::kDacEntries> dac, std::uint32_t* out,
-             int pitch_px);
-
 }  // namespace platform

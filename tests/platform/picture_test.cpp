@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 
 namespace {
 
@@ -23,25 +22,18 @@ TEST(DacPalette, ExpandsEveryEntry) {
     EXPECT_EQ(palette[7], (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
-TEST(ToArgb, ShowsEachPixelThroughTheDacRowByRow) {
-    std::array<std::uint8_t, vga::kMemoryBytes> pixels{};
-    pixels[0] = 1;
-    pixels[319] = 2;
-    pixels[320] = 3;  // the left end of the second row
-    pixels[63999] = 2;
+TEST(ArgbPalette, IsEveryEntryExpandedAndOpaque) {
     std::array<vga::DacColour, vga::kDacEntries> dac{};
     dac[1] = {63, 0, 0};
     dac[2] = {0, 63, 0};
     dac[3] = {0, 0, 63};
-    const int pitch = 330;  // a texture row may be longer than the picture's
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * vga::kHeight, 0x12345678);
-    platform::to_argb(pixels, dac, out.data(), pitch);
-    EXPECT_EQ(out[0], 0xFFFF0000u);
-    EXPECT_EQ(out[1], 0xFF000000u);
-    EXPECT_EQ(out[319], 0xFF00FF00u);
-    EXPECT_EQ(out[320], 0x12345678u);  // beyond the row, untouched
-    EXPECT_EQ(out[pitch], 0xFF0000FFu);
-    EXPECT_EQ(out[static_cast<std::size_t>(199 * pitch + 319)], 0xFF00FF00u);
+    dac[255] = {1, 2, 32};
+    const auto argb = platform::argb_palette(dac);
+    EXPECT_EQ(argb[0], 0xFF000000u);
+    EXPECT_EQ(argb[1], 0xFFFF0000u);
+    EXPECT_EQ(argb[2], 0xFF00FF00u);
+    EXPECT_EQ(argb[3], 0xFF0000FFu);
+    EXPECT_EQ(argb[255], 0xFF040882u);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/dos_internal.h"
 #include "platform/faults.h"
 #include "platform/machine.h"
@@ -75,19 +75,10 @@ std::string dos_path(std::string_view name) {
                                                        : std::string_view(path).substr(slash + 1);
     DIR* listing = ::opendir(directory.c_str());
     if (listing == nullptr) return path;
-    auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(a[i])) !=
-                std::tolower(static_cast<unsigned char>(b[i])))
-                return false;
-        }
-        return true;
-    };
     std::string found;
     int matches = 0;
     while (const dirent* entry = ::readdir(listing)) {
-        if (same(entry->d_name, base)) {
+        if (platform::equal_ignoring_case(entry->d_name, base)) {
             found = entry->d_name;
             ++matches;
         }

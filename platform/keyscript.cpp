@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/ascii.h"
+
 namespace host {
 
 namespace {
@@ -30,16 +32,6 @@ constexpr std::array kNamedKeys{
 constexpr std::array<int, 26> kLetterCodes{30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 constexpr std::array<int, 12> kFunctionCodes{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88};
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // Parses all of text as a decimal number no larger than limit.
 std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t limit) {
@@ -66,7 +58,7 @@ std::vector<std::string_view> split_words(std::string_view line) {
 
 std::optional<int> key_from_name(std::string_view name) {
     for (const auto& named : kNamedKeys) {
-        if (equal_ignoring_case(name, named.name)) return named.key;
+        if (platform::equal_ignoring_case(name, named.name)) return named.key;
     }
     if (name.size() == 1) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
@@ -132,9 +124,9 @@ KeyScript parse_key_script(std::string_view text, std::string_view file_name) {
                         ")");
 
         bool down;
-        if (equal_ignoring_case(words[1], "down")) {
+        if (platform::equal_ignoring_case(words[1], "down")) {
             down = true;
-        } else if (equal_ignoring_case(words[1], "up")) {
+        } else if (platform::equal_ignoring_case(words[1], "up")) {
             down = false;
         } else {
             return fail("unknown word \"" + std::string(words[1]) + "\" (expected down or up)");

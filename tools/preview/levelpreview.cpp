@@ -15,6 +15,7 @@
 #include "display/video.h"
 #include "game/enemy.h"
 #include "game/player.h"
+#include "game/screens.h"
 #include "game/startup.h"
 #include "game/world.h"
 #include "platform/dos.h"
@@ -51,9 +52,8 @@ void DrawScreen(GameSession& session, Player& hero, int left, int top) {
         for (int r = top / kCellHeight; r <= (top + kScreenHeight) / kCellHeight; ++r) {
             const std::uint8_t tile = ReadCell(c, r);
             if (tile == kEmptyCell) continue;
-            BlitKeyed(static_cast<std::int16_t>(c * kCellWidth - left),
-                      static_cast<std::int16_t>(r * kCellHeight - top), kCellWidth, kCellHeight, 0,
-                      static_cast<std::uint16_t>(tile * kCellHeight), kCellWidth, tileSheet);
+            DrawTile(static_cast<std::int16_t>(c * kCellWidth - left),
+                     static_cast<std::int16_t>(r * kCellHeight - top), tile);
         }
     }
     if (session.enemyHead != nullptr) session.enemyHead->Draw(cameraX, cameraY);

@@ -20,6 +20,7 @@
 #include "game/world.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/picture.h"
 #include "platform/png.h"
 
 namespace {
@@ -107,8 +108,7 @@ void DrawPreview() {
     for (std::uint8_t pixel : world) used[pixel] = true;
     for (int i = 0; i < 256; ++i) {
         const auto widen = [](std::uint8_t v) {
-            const int dac = v >> 2;
-            return static_cast<std::uint8_t>(dac << 2 | dac >> 4);
+            return platform::expand_component(static_cast<std::uint8_t>(v >> 2));
         };
         palette[static_cast<std::size_t>(i)] = {
             widen(paletteTable[i].red), widen(paletteTable[i].green), widen(paletteTable[i].blue)};

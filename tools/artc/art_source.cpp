@@ -2,27 +2,21 @@
 #include "art_source.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
+
+#include "source_text.h"
 
 namespace art {
 
 namespace {
 
+using sourcetext::is_blank;
+using sourcetext::number;
+using sourcetext::quoted;
+
 // The source split into lines (without "\n" or a trailing "\r"), numbered from 1.
 class Lines {
   public:
-    explicit Lines(std::string_view text) {
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            lines_.push_back(line);
-            start = end + 1;
-        }
-    }
+    explicit Lines(std::string_view text) : lines_(sourcetext::split_lines(text)) {}
     int count() const { return static_cast<int>(lines_.size()); }
     // Line n, counted from 1.
     std::string_view at(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
@@ -31,38 +25,9 @@ class Lines {
     std::vector<std::string_view> lines_;
 };
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // The words of a directive line, its comment ('#' to the end) left out.
 std::vector<std::string_view> words(std::string_view line) {
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string_view> result;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_blank(line[i])) ++i;
-        std::size_t start = i;
-        while (i < line.size() && !is_blank(line[i])) ++i;
-        if (i > start) result.push_back(line.substr(start, i - start));
-    }
-    return result;
-}
-
-// A decimal number in [low, high], the whole word.
-std::optional<int> number(std::string_view word, int low, int high) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
-std::string quoted(std::string_view word) {
-    std::string result(1, '\'');
-    result.append(word);
-    result.push_back('\'');
-    return result;
+    return sourcetext::split_words(line.substr(0, line.find('#')));
 }
 
 SourceError error(int line, std::string reason) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "source_text.h"
+
 namespace levelsource {
 namespace {
 
@@ -38,33 +40,11 @@ std::string QuoteText(std::string_view text) {
     return out + "\"";
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
+using sourcetext::split_lines;
+using sourcetext::split_words;
 
 bool IsBlank(std::string_view line) {
-    return SplitWords(line).empty();
+    return split_words(line).empty();
 }
 
 std::optional<int> ParseNumber(std::string_view word) {
@@ -101,12 +81,12 @@ std::string Describe(const Meaning& m) {
 class Parser {
   public:
     Parser(std::string_view text, std::string_view fileName)
-        : lines_(SplitLines(text)), file_(fileName) {}
+        : lines_(split_lines(text)), file_(fileName) {}
 
     std::variant<LevelMap, std::string> Run() {
         std::size_t i = 0;
         for (; i < lines_.size(); ++i) {
-            const auto words = SplitWords(lines_[i]);
+            const auto words = split_words(lines_[i]);
             if (words.empty() || words[0].front() == '#') continue;
             if (words[0] == "map") {
                 if (words.size() != 1) return Fail(i, "nothing may follow \"map\"");

@@ -2,8 +2,9 @@
 #include "protolevel.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
+
+#include "source_text.h"
 
 namespace protolevel {
 namespace {
@@ -16,40 +17,16 @@ struct Record {
     std::uint8_t column, row, tile;
 };
 
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        const std::size_t begin = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > begin) words.push_back(line.substr(begin, i - begin));
-    }
-    return words;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
-
-std::optional<int> Number(std::string_view word, int low, int high) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc{} || end != word.data() + word.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
+using sourcetext::number;
+using sourcetext::quoted;
+using sourcetext::split_words;
 
 class Parser {
   public:
     explicit Parser(std::string_view fileName) : fileName_(fileName) {}
 
     void Header(int lineNumber, std::string_view line) {
-        const auto words = SplitWords(line);
+        const auto words = split_words(line);
         if (words.empty() || words[0].front() == '#') return;
         const std::string_view word = words[0];
         if (word == "map" && words.size() == 1) {
@@ -59,9 +36,9 @@ class Parser {
         } else if (word == "origin" && words.size() == 3) {
             Origin(lineNumber, words[1], words[2]);
         } else if (word == "tile" && words.size() == 3) {
-            const auto tile = Number(words[2], 0, kMaxTile);
+            const auto tile = number(words[2], 0, kMaxTile);
             if (!tile) {
-                Fail(lineNumber, "tile number " + Quoted(words[2]) +
+                Fail(lineNumber, "tile number " + quoted(words[2]) +
                                      " is not 0..29 (30..37 are the hero's frames)");
             }
             Legend(lineNumber, words[1], tile.value_or(0));
@@ -69,9 +46,9 @@ class Parser {
             Legend(lineNumber, words[1], kStartTile);
         } else if (word == "map" || word == "background" || word == "origin" || word == "tile" ||
                    word == "start") {
-            Fail(lineNumber, "wrong number of values for " + Quoted(word));
+            Fail(lineNumber, "wrong number of values for " + quoted(word));
         } else {
-            Fail(lineNumber, "unknown word " + Quoted(word));
+            Fail(lineNumber, "unknown word " + quoted(word));
         }
     }
 
@@ -83,7 +60,7 @@ class Parser {
             if (c == '.') continue;
             const int column = originColumn_ + static_cast<int>(i);
             const std::string where =
-                Quoted(line.substr(i, 1)) + " at map column " + std::to_string(i + 1);
+                quoted(line.substr(i, 1)) + " at map column " + std::to_string(i + 1);
             if (!legend_[c]) {
                 Fail(lineNumber, where + " is not in the legend");
                 continue;
@@ -130,16 +107,16 @@ class Parser {
     void Background(int lineNumber, std::string_view word) {
         if (backgroundLine_ != 0) Fail(lineNumber, "'background' given twice");
         backgroundLine_ = lineNumber;
-        const auto kind = Number(word, 0, 255);
-        if (!kind) Fail(lineNumber, "background kind " + Quoted(word) + " is not 0..255");
+        const auto kind = number(word, 0, 255);
+        if (!kind) Fail(lineNumber, "background kind " + quoted(word) + " is not 0..255");
         background_ = static_cast<std::uint8_t>(kind.value_or(0));
     }
 
     void Origin(int lineNumber, std::string_view columnWord, std::string_view rowWord) {
         if (originLine_ != 0) Fail(lineNumber, "'origin' given twice");
         originLine_ = lineNumber;
-        const auto column = Number(columnWord, 0, kWorldCells - 1);
-        const auto row = Number(rowWord, 0, kWorldCells - 1);
+        const auto column = number(columnWord, 0, kWorldCells - 1);
+        const auto row = number(rowWord, 0, kWorldCells - 1);
         if (!column || !row) Fail(lineNumber, "origin is not a cell of 0..99, 0..99");
         originColumn_ = column.value_or(0);
         originRow_ = row.value_or(0);
@@ -147,12 +124,12 @@ class Parser {
 
     void Legend(int lineNumber, std::string_view key, std::uint8_t tile) {
         if (key.size() != 1 || key[0] == '.') {
-            Fail(lineNumber, Quoted(key) + " is not a single map character other than '.'");
+            Fail(lineNumber, quoted(key) + " is not a single map character other than '.'");
             return;
         }
         const unsigned char c = static_cast<unsigned char>(key[0]);
         if (legend_[c]) {
-            Fail(lineNumber, Quoted(key) + " is already in the legend");
+            Fail(lineNumber, quoted(key) + " is already in the legend");
             return;
         }
         if (tile == kStartTile && startKey_) {
@@ -186,22 +163,16 @@ class Parser {
 
 ParseResult ParseProtoLevel(std::string_view text, std::string_view fileName) {
     Parser parser(fileName);
-    int lineNumber = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t end = text.find('\n', position);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(position, end - position);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        position = end + 1;
-        ++lineNumber;
+    const auto lines = sourcetext::split_lines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int lineNumber = static_cast<int>(i) + 1;
         if (parser.InMap()) {
-            parser.MapRow(lineNumber, line);
+            parser.MapRow(lineNumber, lines[i]);
         } else {
-            parser.Header(lineNumber, line);
+            parser.Header(lineNumber, lines[i]);
         }
     }
-    return parser.Finish(lineNumber == 0 ? 1 : lineNumber);
+    return parser.Finish(lines.empty() ? 1 : static_cast<int>(lines.size()));
 }
 
 }  // namespace protolevel

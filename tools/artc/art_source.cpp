@@ -83,13 +83,9 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
     legend.fill(-1);
     std::array<bool, 256> reserved{};
     std::array<bool, 256> drawn_with{};  // palette indices that have a legend character
-    int n = 1;
-    while (n <= lines.count()) {
+    for (int n = 1; n <= lines.count(); ++n) {
         auto w = words(lines.at(n));
-        if (w.empty()) {
-            ++n;
-            continue;
-        }
+        if (w.empty()) continue;
         const std::string_view what = w[0];
         if (what == "tiles") {
             if (w.size() != 2) return error(n, "expected 'tiles COUNT'");
@@ -193,7 +189,6 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
         } else {
             return error(n, "unknown directive " + quoted(what));
         }
-        ++n;
     }
     if (declared_tiles < 0) return error(std::max(1, lines.count()), "no 'tiles COUNT' line");
     if (static_cast<int>(sheet.tiles.size()) != declared_tiles) {
@@ -208,13 +203,9 @@ Parsed<Font> parse_font(std::string_view text) {
     Lines lines(text);
     Font font;
     std::array<int, 256> first_line{};
-    int n = 1;
-    while (n <= lines.count()) {
+    for (int n = 1; n <= lines.count(); ++n) {
         auto w = words(lines.at(n));
-        if (w.empty()) {
-            ++n;
-            continue;
-        }
+        if (w.empty()) continue;
         if (w[0] == "height") {
             if (w.size() != 2) return error(n, "expected 'height ROWS'");
             if (font.height > 0) return error(n, "glyph height given twice");
@@ -265,7 +256,6 @@ Parsed<Font> parse_font(std::string_view text) {
         } else {
             return error(n, "unknown directive " + quoted(w[0]));
         }
-        ++n;
     }
     if (font.height == 0) return error(std::max(1, lines.count()), "no 'height ROWS' line");
     return font;

@@ -3,29 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "game/world.h"
 #include "platform/dos.h"
+#include "world_fixture.h"
 
 namespace {
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public game_test::WorldMapTest {
   protected:
-    void SetUp() override {
-        std::memset(map_, kEmptyCell, sizeof map_);
-        worldMap = map_;
-    }
-    void TearDown() override { worldMap = nullptr; }
-    void floor(int row, int first, int last, std::uint8_t tile = 31) {
-        for (int c = first; c <= last; ++c) WriteCell(c, row, tile);
-    }
     static Enemy at(int column, int row, int kind) {
         return Enemy(static_cast<std::int16_t>(column * 20), static_cast<std::int16_t>(row * 14),
                      static_cast<std::int16_t>(kind), 1);
     }
-    std::uint8_t map_[kMapBytes];
 };
 
 struct KindCase {

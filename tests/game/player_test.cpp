@@ -3,26 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "game/world.h"
+#include "world_fixture.h"
 
 namespace {
 
 constexpr std::uint8_t kNone = 0;  // a scan code the hero ignores
 constexpr std::uint8_t kAltUp = kScanAlt + kReleased;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public game_test::WorldMapTest {
   protected:
-    void SetUp() override {
-        std::memset(map_, kEmptyCell, sizeof map_);
-        worldMap = map_;
-    }
-    void TearDown() override { worldMap = nullptr; }
-    void floor(int row, int first, int last, std::uint8_t tile = 31) {
-        for (int c = first; c <= last; ++c) WriteCell(c, row, tile);
-    }
     // Places the hero standing in cell (column, row) on a floor of row + 1.
     void stand(int column, int row) {
         floor(row + 1, 0, 99);
@@ -37,7 +29,6 @@ class PlayerTest : public ::testing::Test {
         }
         return out;
     }
-    std::uint8_t map_[kMapBytes];
     Player hero_;
 };
 

@@ -8,14 +8,14 @@
 #include "display/video.h"
 #include "game/startup.h"
 #include "game/world.h"
+#include "world_fixture.h"
 
 namespace {
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public game_test::WorldMapTest {
   protected:
     void SetUp() override {
-        std::memset(map_, kEmptyCell, sizeof map_);
-        worldMap = map_;
+        WorldMapTest::SetUp();
         session_.backBuffer = &frame_;
         SetDrawTarget(&frame_);
         session_.player = &hero_;
@@ -24,7 +24,6 @@ class FrameTest : public ::testing::Test {
         for (int i = 0; i < 256; ++i)
             SetPaletteEntry(static_cast<std::int16_t>(i), static_cast<std::uint8_t>(i), 0, 0);
     }
-    void TearDown() override { worldMap = nullptr; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             session_.ComposeFrame();
@@ -33,7 +32,6 @@ class FrameTest : public ::testing::Test {
     }
     std::uint8_t red(int entry) const { return paletteTable[entry].red; }
 
-    std::uint8_t map_[kMapBytes];
     FrameBuffer frame_;
     Player hero_;
     GameSession session_;

@@ -6,17 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "world_fixture.h"
+
 namespace {
 
-class WorldTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::memset(map_, kEmptyCell, sizeof map_);
-        worldMap = map_;
-    }
-    void TearDown() override { worldMap = nullptr; }
-    std::uint8_t map_[kMapBytes];
-};
+class WorldTest : public game_test::WorldMapTest {};
 
 TEST_F(WorldTest, CellIsStoredColumnByColumn) {
     WriteCell(1, 1, 42);

@@ -9,20 +9,10 @@
 #include "display/video.h"
 #include "harness.h"
 #include "proto/protogame.h"
-#include "platform/dos.h"
 
 namespace {
 
 constexpr int kMoves = 40;
-
-void FreeTileList(ProtoGame& game) {
-    while (game.tileHead != nullptr) {
-        TileNode* node = game.tileHead;
-        game.tileHead = node->next;
-        dos::Dispose(node);
-    }
-    game.tileTail = nullptr;
-}
 
 void Prepare() {
     static std::vector<std::uint8_t> sheet(kProtoSheetBytes);

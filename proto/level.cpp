@@ -27,6 +27,15 @@ void AppendTile(ProtoGame& game, std::uint8_t column, std::uint8_t row, std::uin
 
 }  // namespace
 
+void FreeTileList(ProtoGame& game) {
+    while (game.tileHead != nullptr) {
+        TileNode* node = game.tileHead;
+        game.tileHead = node->next;
+        dos::Dispose(node);
+    }
+    game.tileTail = nullptr;
+}
+
 void LoadProtoLevel() {
     ProtoGame& game = protoGame;
     // Opened for reading only, so a level file marked read-only still plays.

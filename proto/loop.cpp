@@ -160,13 +160,7 @@ void RunProtoLoop() {
 }
 
 void ShutdownProtoGame() {
-    ProtoGame& game = protoGame;
-    while (game.tileHead != nullptr) {
-        TileNode* node = game.tileHead;
-        game.tileHead = node->next;
-        dos::Dispose(node);
-    }
-    game.tileTail = nullptr;
+    FreeTileList(protoGame);
     FreeFrameBuffer(drawTarget);
     SetVideoMode(3);
 }

@@ -54,6 +54,8 @@ void ProtoGameMain();
 void InitProtoGame();
 // Reads "level.da1", places the hero, sets the palette and fades the first frame in.
 void LoadProtoLevel();
+// Gives every node of the tile list back to the heap and leaves the list empty.
+void FreeTileList(ProtoGame& game);
 void RunProtoLoop();
 void ShutdownProtoGame();
 

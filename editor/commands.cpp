@@ -42,12 +42,18 @@ std::int16_t word(int value) {
     return static_cast<std::int16_t>(value);
 }
 
-// The cell under the map cursor. The view is kept inside the world, so it is always a cell
-// of the map.
+// The map column and row under the map cursor. The view is kept inside the world, so they
+// always name a cell of the map.
+int CursorMapColumn() {
+    return editor.viewX / kCellWidth + editor.cursorColumn;
+}
+
+int CursorMapRow() {
+    return editor.viewY / kCellHeight + editor.cursorRow;
+}
+
 std::uint8_t& CursorCell() {
-    const int column = editor.viewX / kCellWidth + editor.cursorColumn;
-    const int row = editor.viewY / kCellHeight + editor.cursorRow;
-    return editor.map[column * kMapRows + row];
+    return editor.map[CursorMapColumn() * kMapRows + CursorMapRow()];
 }
 
 void MoveCursor(int columns, int rows) {
@@ -97,8 +103,8 @@ void Command(std::uint8_t code) {
             editor.fillMode = false;
             break;
         case key::kMoveStart:
-            editor.startColumn = word(editor.viewX / kCellWidth + editor.cursorColumn);
-            editor.startRow = word(editor.viewY / kCellHeight + editor.cursorRow);
+            editor.startColumn = word(CursorMapColumn());
+            editor.startRow = word(CursorMapRow());
             break;
         default:
             break;

@@ -24,12 +24,12 @@ int text_mismatches(const test::IndexedImage& image, const Font& font, int x, in
 }
 
 int tile_mismatches(const test::IndexedImage& image, const Sheet& sheet, int first, int tiles_high,
-                    int x, int y, int* checked) {
+                    int x, int y, int* checked, bool mirrored) {
     int wrong = 0;
     *checked = 0;
     for (int row = 0; row < 14 * tiles_high; ++row) {
         for (int column = 0; column < 20; ++column) {
-            const std::uint8_t p = sheet.pixel(first, column, row);
+            const std::uint8_t p = sheet.pixel(first, mirrored ? 19 - column : column, row);
             const int px = x + column, py = y + row;
             if (p == kKeyColour || px < 0 || px >= image.width || py < 0 || py >= image.height)
                 continue;

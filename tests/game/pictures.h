@@ -31,9 +31,10 @@ struct Font {
 // *checked counts the glyph pixels looked at.
 int text_mismatches(const test::IndexedImage& image, const Font& font, int x, int y,
                     const std::string& text, int* checked);
-// Number of visible, non-transparent pixels of the tiles from first (rows_of_tiles high)
-// drawn at (x, y) that differ from the picture; *checked counts the pixels looked at.
+// Number of visible, non-transparent pixels of the tiles from first (tiles_high high)
+// drawn at (x, y), turned left to right when mirrored, that differ from the picture;
+// *checked counts the pixels looked at.
 int tile_mismatches(const test::IndexedImage& image, const Sheet& sheet, int first, int tiles_high,
-                    int x, int y, int* checked);
+                    int x, int y, int* checked, bool mirrored = false);
 
 }  // namespace game_test

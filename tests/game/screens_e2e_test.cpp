@@ -33,11 +33,14 @@ void expect_text(const test::IndexedImage& image, const GameDir& game, int x, in
     EXPECT_GT(checked, 0) << text;
 }
 
+constexpr bool kMirrored = true;
+
 void expect_tile(const test::IndexedImage& image, const GameDir& game, int tile, int high, int x,
-                 int y) {
+                 int y, bool mirrored = false) {
     const Sheet sheet(game / "zanto.dat");
     int checked = 0;
-    EXPECT_EQ(tile_mismatches(image, sheet, tile, high, x, y, &checked), 0) << "tile " << tile;
+    EXPECT_EQ(tile_mismatches(image, sheet, tile, high, x, y, &checked, mirrored), 0)
+        << "tile " << tile;
     EXPECT_GT(checked, 0) << "tile " << tile;
 }
 
@@ -113,17 +116,7 @@ TEST(Screens, HeroTurnsLeft) {
                             key_for_pass(0, "down", "Left") + key_for_pass(1, "up", "Left") +
                                 key_for_pass(20, "down", "Esc"),
                             first_pass_retrace() + 5);
-    const Sheet sheet(game / "zanto.dat");
-    int checked = 0, wrong = 0;
-    for (int row = 0; row < 28; ++row)
-        for (int column = 0; column < 20; ++column) {
-            const std::uint8_t p = sheet.pixel(53, 19 - column, row);
-            if (p == kKeyColour) continue;
-            ++checked;
-            if (shot.image.at(99 + column, 106 + row) != p) ++wrong;
-        }
-    EXPECT_GT(checked, 0);
-    EXPECT_EQ(wrong, 0);
+    expect_tile(shot.image, game, 53, 2, 99, 106, kMirrored);
 }
 
 TEST(Screens, HighTileNumbersAndUnknownEnemyKindsDrawNothing) {
@@ -227,17 +220,8 @@ TEST(Screens, EndingStopsAtTheEnd) {
     EXPECT_EQ(shot.result.exit_code, 0);
     expect_text(shot.image, game, 10 + 9 * 9, 10, "*** THE END ***");  // line 16 at y 10
     expect_tile(shot.image, game, 76, 1, 280, 10);
+    expect_tile(shot.image, game, 76, 1, 20, 10, kMirrored);  // the left emblem is turned
     const Sheet sheet(game / "zanto.dat");
-    int checked = 0, wrong = 0;
-    for (int row = 0; row < 14; ++row)
-        for (int column = 0; column < 20; ++column) {
-            const std::uint8_t p = sheet.pixel(76, 19 - column, row);
-            if (p == kKeyColour) continue;
-            ++checked;
-            if (shot.image.at(20 + column, 10 + row) != p) ++wrong;
-        }
-    EXPECT_GT(checked, 0);
-    EXPECT_EQ(wrong, 0);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_EQ(shot.image.at(x, y), sheet.pixel(94, x, y));
 }

@@ -111,23 +111,21 @@ void Command(std::uint8_t code) {
     }
 }
 
+// A cursor pushed past the window's edge stays on the edge, and the view moves one cell.
+void ScrollAtEdge(std::int16_t& cursor, std::int16_t& view, int cells, int cellSize) {
+    if (cursor > cells - 1) {
+        cursor = word(cells - 1);
+        view = word(view + cellSize);
+    }
+    if (cursor < 0) {
+        cursor = 0;
+        view = word(view - cellSize);
+    }
+}
+
 void WindowEdge() {
-    if (editor.cursorColumn > kWindowColumns - 1) {
-        editor.cursorColumn = kWindowColumns - 1;
-        editor.viewX = word(editor.viewX + kCellWidth);
-    }
-    if (editor.cursorColumn < 0) {
-        editor.cursorColumn = 0;
-        editor.viewX = word(editor.viewX - kCellWidth);
-    }
-    if (editor.cursorRow > kWindowRows - 1) {
-        editor.cursorRow = kWindowRows - 1;
-        editor.viewY = word(editor.viewY + kCellHeight);
-    }
-    if (editor.cursorRow < 0) {
-        editor.cursorRow = 0;
-        editor.viewY = word(editor.viewY - kCellHeight);
-    }
+    ScrollAtEdge(editor.cursorColumn, editor.viewX, kWindowColumns, kCellWidth);
+    ScrollAtEdge(editor.cursorRow, editor.viewY, kWindowRows, kCellHeight);
 }
 
 void PanelEdge() {

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "art_output.h"
 #include "art_source.h"
 #include "platform/png.h"
+#include "read_file.h"
 
 namespace {
 
@@ -27,18 +27,10 @@ bool write_png(const std::string& path, const art::Image& image) {
     return write_indexed_png(path, image.width, image.height, image.pixels, image.palette);
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Reads and parses one source; reports "file:line: reason" and gives nothing on failure.
 template <class T, class Parser>
 std::optional<T> load(const std::string& path, Parser parse) {
-    auto text = read_file(path);
+    auto text = sourcetext::read_file(path);
     if (!text) {
         std::cerr << "artc: cannot read " << path << "\n";
         return std::nullopt;

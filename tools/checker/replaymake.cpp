@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "levelhash.h"
+#include "read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -76,11 +77,9 @@ struct Step {
 };
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto text = sourcetext::read_file(path);
+    if (!text) Fail(path.string() + ": cannot be read");
+    return std::move(*text);
 }
 
 std::string LevelName(int n) {

@@ -1,7 +1,5 @@
 // levelbuild: turns one level source into its level file, written by the editor's own save.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 
@@ -9,6 +7,7 @@
 #include "levelsource.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "read_file.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr std::string_view kUsage =
     "  with the level editor's save. A malformed source is refused with FILE:LINE: reason\n"
     "  and exit code 1.\n";
 
-void Fail(const std::string& message) {
+[[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "levelbuild: %s\n", message.c_str());
     dos::Halt(1);
 }
@@ -26,12 +25,10 @@ void Fail(const std::string& message) {
 void BuildLevel() {
     if (dos::ParamCount() != 2) Fail("usage: levelbuild SOURCE LEVELFILE");
     const std::string sourceName = dos::ParamStr(1);
-    std::ifstream in(sourceName, std::ios::binary);
-    if (!in) Fail(sourceName + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
+    const auto text = sourcetext::read_file(sourceName);
+    if (!text) Fail(sourceName + ": cannot be read");
 
-    auto parsed = levelsource::ParseLevelSource(text.str(), sourceName);
+    auto parsed = levelsource::ParseLevelSource(*text, sourceName);
     if (const auto* error = std::get_if<std::string>(&parsed)) Fail(*error);
     const auto& map = std::get<levelsource::LevelMap>(parsed);
 

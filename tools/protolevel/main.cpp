@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "protolevel.h"
+#include "read_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -18,15 +18,13 @@ int main(int argc, char** argv) {
     // half-written file is removed and the old level stays.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::filesystem::path source = argv[1], output = argv[2];
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    const auto text = sourcetext::read_file(source);
+    if (!text) {
         std::cerr << "protolevel: cannot read " << source.string() << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
-    const auto result = protolevel::ParseProtoLevel(text.str(), source.filename().string());
+    const auto result = protolevel::ParseProtoLevel(*text, source.filename().string());
     if (const auto* errors = std::get_if<std::vector<std::string>>(&result)) {
         for (const auto& message : *errors) std::cerr << message << "\n";
         return 1;

@@ -150,9 +150,7 @@ bool Player::Move(std::int16_t dx, std::int16_t dy) {
 
 void Player::Draw(std::int16_t cameraX, std::int16_t cameraY) {
     if (facing != previousFacing) {
-        // Without a loaded sheet there are no images to turn.
-        if (tileSheet.size() >= kHeroImagesOffset + kHeroImagesRows * kCellWidth)
-            MirrorBlock(kCellWidth, kHeroImagesRows, kHeroImagesOffset, tileSheet);
+        MirrorBlock(kCellWidth, kHeroImagesRows, kHeroImagesOffset, tileSheet);
         previousFacing = facing;
     }
     BlitKeyed(Wrap16(x - cameraX), Wrap16(y - cameraY - 14), 20, 28, 0,

@@ -138,10 +138,9 @@ void GameSession::DrawEndingFrame(std::int16_t offset) {
         DrawShadowText(10, Wrap16(offset + 14 * (i - 1)), creditLines[i - 1]);
     // The left emblem is the right one turned around; the second mirror restores the sheet.
     constexpr std::uint16_t emblemOffset = kEmblemTile * kTileWidth * kTileHeight;
-    const bool sheetHasEmblem = tileSheet.size() >= emblemOffset + kTileWidth * kTileHeight;
-    if (sheetHasEmblem) MirrorBlock(kTileWidth, kTileHeight, emblemOffset, tileSheet);
+    MirrorBlock(kTileWidth, kTileHeight, emblemOffset, tileSheet);
     DrawTile(20, 10, kEmblemTile);
-    if (sheetHasEmblem) MirrorBlock(kTileWidth, kTileHeight, emblemOffset, tileSheet);
+    MirrorBlock(kTileWidth, kTileHeight, emblemOffset, tileSheet);
     DrawTile(280, 10, kEmblemTile);
 }
 

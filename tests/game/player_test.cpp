@@ -29,6 +29,15 @@ class PlayerTest : public game_test::WorldMapTest {
         }
         return out;
     }
+    // On an empty map with a floor in row 11: the hero starts at x 200 and walks right for
+    // 40 frames towards tile in cell (12, 10).
+    void walk_into(std::uint8_t tile) {
+        SetUp();
+        floor(11, 0, 99);
+        WriteCell(12, 10, tile);
+        hero_.Place(200, 140);
+        for (int i = 0; i < 40; ++i) hero_.HandleInput(kScanRight);
+    }
     Player hero_;
 };
 
@@ -128,11 +137,7 @@ TEST_F(PlayerTest, WalkingAnimationFlipsEvery11Frames) {
 TEST_F(PlayerTest, WallsBlockSideways) {
     const std::uint8_t blockers[] = {31, 24, 51, 0, 7};
     for (std::uint8_t wall : blockers) {
-        SetUp();
-        floor(11, 0, 99);
-        WriteCell(12, 10, wall);
-        hero_.Place(200, 140);
-        for (int i = 0; i < 40; ++i) hero_.HandleInput(kScanRight);
+        walk_into(wall);
         EXPECT_EQ(hero_.x, 222) << "tile " << int(wall);
         EXPECT_EQ(hero_.frame, 0) << "tile " << int(wall);
     }
@@ -141,11 +146,7 @@ TEST_F(PlayerTest, WallsBlockSideways) {
 TEST_F(PlayerTest, PassableAndHighTilesNeverBlock) {
     const std::uint8_t passables[] = {1, 23, 30, 52, 99, 100, 200, 254};
     for (std::uint8_t tile : passables) {
-        SetUp();
-        floor(11, 0, 99);
-        WriteCell(12, 10, tile);
-        hero_.Place(200, 140);
-        for (int i = 0; i < 40; ++i) hero_.HandleInput(kScanRight);
+        walk_into(tile);
         EXPECT_EQ(hero_.x, 240) << "tile " << int(tile);
     }
 }

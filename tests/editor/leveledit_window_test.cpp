@@ -2,7 +2,6 @@
 // saves the level as Esc does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "leveledit_fixture.h"
@@ -12,16 +11,12 @@ namespace {
 using editor_test::Words;
 using editor_test::Workspace;
 
-bool HaveXvfb() {
-    return std::filesystem::exists("/usr/bin/xvfb-run") &&
-           std::filesystem::exists("/usr/bin/xdotool");
-}
-
 // Starts leveledit FILE in a window, presses keys with xdotool, then closes the window;
 // the shell's exit code is the editor's.
 test::RunResult RunInWindow(const Workspace& dir, const std::string& keys) {
     const std::string script =
-        "\"$0\" level03.dat & pid=$!\n"
+        test::shell_quoted(test::program("leveledit")) +
+        " level03.dat & pid=$!\n"
         "window=$(timeout 30 xdotool search --sync --name leveledit | head -1)\n"
         "[ -n \"$window\" ] || { kill $pid; exit 90; }\n"
         "sleep 0.5\n"
@@ -29,20 +24,16 @@ test::RunResult RunInWindow(const Workspace& dir, const std::string& keys) {
         "for key in " +
         keys +
         "; do xdotool key $key; sleep 0.1; done\n"
-        "sleep 0.3\n"
-        "\"$1\" $window\n"
+        "sleep 0.3\n" +
+        test::shell_quoted(CLOSE_WINDOW) +
+        " $window\n"
         "wait $pid\n";
-    test::RunOptions options;
-    options.cwd = dir.path();
-    options.timeout_s = 60;
-    return test::run(
-        "/usr/bin/xvfb-run",
-        {"-a", "/bin/sh", "-c", script, test::program("leveledit").string(), CLOSE_WINDOW},
-        options);
+    return test::run_on_xvfb(dir.path(), script);
 }
 
 TEST(LevelEditWindow, ClosingTheWindowSavesAsEscDoes) {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!test::have_program("xvfb-run") || !test::have_program("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     Workspace dir;
     dir.Write("level03.dat", Words({2, 0, 0, 0, 0, 0, 5, 20, 0, 6, 0, 0, 255}));
     const auto result = RunInWindow(dir, "Delete Right Right Down m");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,18 +10,15 @@
 
 namespace {
 
-bool HaveXvfb() {
-    return std::filesystem::exists("/usr/bin/xvfb-run") &&
-           std::filesystem::exists("/usr/bin/xdotool");
-}
-
 TEST(ProtoWindow, RightHeldWalksAndEscQuits) {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!test::have_program("xvfb-run") || !test::have_program("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     test::TempDir dir;
     dir.copy_data("zanto16m.bmp");
     dir.copy_data("level.da1");
     const std::string script =
-        "\"$0\" --trace trace.txt & pid=$!\n"
+        test::shell_quoted(test::program("protogame")) +
+        " --trace trace.txt & pid=$!\n"
         "window=$(timeout 30 xdotool search --sync --name protogame | head -1)\n"
         "[ -n \"$window\" ] || { kill $pid; exit 90; }\n"
         "sleep 1.5\n"  // the first frame fades in for 64 refreshes
@@ -30,12 +26,7 @@ TEST(ProtoWindow, RightHeldWalksAndEscQuits) {
         "xdotool keydown Right; sleep 0.5; xdotool keyup Right; sleep 0.3\n"
         "xdotool key Escape\n"
         "wait $pid\n";
-    test::RunOptions options;
-    options.cwd = dir.path();
-    options.timeout_s = 60;
-    const auto result =
-        test::run("/usr/bin/xvfb-run",
-                  {"-a", "/bin/sh", "-c", script, test::program("protogame").string()}, options);
+    const auto result = test::run_on_xvfb(dir.path(), script);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
 
     const auto lines = test::lines(test::read_text(dir / "trace.txt"));

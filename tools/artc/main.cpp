@@ -1,7 +1,5 @@
 // artc: builds the tile sheets and the font from their text sources, and draws previews.
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,8 +7,8 @@
 
 #include "art_output.h"
 #include "art_source.h"
+#include "files.h"
 #include "platform/png.h"
-#include "read_file.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ bool write_png(const std::string& path, const art::Image& image) {
 // Reads and parses one source; reports "file:line: reason" and gives nothing on failure.
 template <class T, class Parser>
 std::optional<T> load(const std::string& path, Parser parse) {
-    auto text = sourcetext::read_file(path);
+    auto text = toolfiles::read_file(path);
     if (!text) {
         std::cerr << "artc: cannot read " << path << "\n";
         return std::nullopt;
@@ -43,27 +41,10 @@ std::optional<T> load(const std::string& path, Parser parse) {
     return std::move(parsed.value());
 }
 
-// Writes beside the target and renames, so a failed build never leaves half a file behind.
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::cerr << "artc: cannot write " << path << "\n";
-            std::filesystem::remove(temporary);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::cerr << "artc: cannot write " << path << "\n";
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    if (!toolfiles::replace_file(path, bytes)) return true;
+    std::cerr << "artc: cannot write " << path << "\n";
+    return false;
 }
 
 int build_sheet(const std::vector<std::string>& a) {

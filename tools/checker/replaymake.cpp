@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "levelhash.h"
-#include "read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +77,7 @@ struct Step {
 };
 
 std::string ReadText(const fs::path& path) {
-    auto text = sourcetext::read_file(path);
+    auto text = toolfiles::read_file(path);
     if (!text) Fail(path.string() + ": cannot be read");
     return std::move(*text);
 }

@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "editor/editor.h"
+#include "files.h"
 #include "levelsource.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "read_file.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
 void BuildLevel() {
     if (dos::ParamCount() != 2) Fail("usage: levelbuild SOURCE LEVELFILE");
     const std::string sourceName = dos::ParamStr(1);
-    const auto text = sourcetext::read_file(sourceName);
+    const auto text = toolfiles::read_file(sourceName);
     if (!text) Fail(sourceName + ": cannot be read");
 
     auto parsed = levelsource::ParseLevelSource(*text, sourceName);

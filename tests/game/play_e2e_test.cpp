@@ -182,12 +182,17 @@ Level falling_level() {
     return Level{}.add(tile(60, 2, 29)).at(5, 95);
 }
 
+// The index of the first pass in which the hero fell out, or -1.
+int first_fall(const std::vector<Pass>& passes) {
+    const auto fell =
+        std::find_if(passes.begin(), passes.end(), [](const Pass& p) { return p.fell == 1; });
+    return fell == passes.end() ? -1 : static_cast<int>(fell - passes.begin());
+}
+
 TEST(Play, FallingOutCostsALife) {
     const auto passes = play(falling_level(), "", 60);
     EXPECT_EQ(passes[0].y, 1332);
-    int fell_at = -1;
-    for (std::size_t k = 0; k < passes.size(); ++k)
-        if (passes[k].fell == 1 && fell_at < 0) fell_at = static_cast<int>(k);
+    const int fell_at = first_fall(passes);
     ASSERT_GE(fell_at, 0);
     EXPECT_EQ(passes[fell_at - 1].y, 1428);
     EXPECT_EQ(passes[fell_at - 1].lives, 5);
@@ -307,9 +312,7 @@ TEST(Play, ReloadBringsBackCoinsAndEnemies) {
     level.add(tile(2, 95, 29));
     level.add_enemy(enemy(1, 95, 2));
     const auto passes = play(level, "", 100);
-    int fell_at = -1;
-    for (std::size_t k = 0; k < passes.size(); ++k)
-        if (passes[k].fell && fell_at < 0) fell_at = static_cast<int>(k);
+    const int fell_at = first_fall(passes);
     ASSERT_GT(fell_at, 0);
     EXPECT_EQ(passes[fell_at].total, 2);
     EXPECT_EQ(passes[fell_at].enemies.at(0).first, 20);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -71,16 +72,18 @@ struct Bad {
     const char* reason;  // a part of the message
 };
 
-void expect_refused(const art::SourceError& e, const Bad& bad) {
+// The parser refused the text on the expected line, with the expected part in its reason.
+template <class T>
+void expect_refused(const art::Parsed<T>& parsed, const Bad& bad) {
+    ASSERT_FALSE(parsed.ok()) << bad.what;
+    const art::SourceError& e = parsed.error();
     EXPECT_EQ(e.line, bad.line) << bad.what << ": " << e.reason;
     EXPECT_NE(e.reason.find(bad.reason), std::string::npos) << bad.what << ": " << e.reason;
 }
 
 class BadPalette : public testing::TestWithParam<Bad> {};
 TEST_P(BadPalette, IsRefusedWithItsLine) {
-    auto p = art::parse_palette(GetParam().text);
-    ASSERT_FALSE(p.ok()) << GetParam().what;
-    expect_refused(p.error(), GetParam());
+    expect_refused(art::parse_palette(GetParam().text), GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadPalette,
@@ -97,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BadSheet : public testing::TestWithParam<Bad> {};
 TEST_P(BadSheet, IsRefusedWithItsLine) {
-    auto s = art::parse_sheet(GetParam().text);
-    ASSERT_FALSE(s.ok()) << GetParam().what;
-    expect_refused(s.error(), GetParam());
+    expect_refused(art::parse_sheet(GetParam().text), GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadSheet,
@@ -149,9 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BadFont : public testing::TestWithParam<Bad> {};
 TEST_P(BadFont, IsRefusedWithItsLine) {
-    auto f = art::parse_font(GetParam().text);
-    ASSERT_FALSE(f.ok()) << GetParam().what;
-    expect_refused(f.error(), GetParam());
+    expect_refused(art::parse_font(GetParam().text), GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadFont,
@@ -174,9 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BadScene : public testing::TestWithParam<Bad> {};
 TEST_P(BadScene, IsRefusedWithItsLine) {
-    auto s = art::parse_scene(GetParam().text);
-    ASSERT_FALSE(s.ok()) << GetParam().what;
-    expect_refused(s.error(), GetParam());
+    expect_refused(art::parse_scene(GetParam().text), GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadScene,
@@ -195,6 +192,13 @@ TEST(ContactSheet, RefusesASceneBeyondTheSheet) {
     auto image = art::render_contact_sheet(palette.value(), sheet.value(), {scene.value()});
     ASSERT_FALSE(image.ok());
     EXPECT_EQ(image.error().reason, "scene 1 uses tile 1, beyond the sheet");
+}
+
+// The error of a refused source, or nothing when the parser read it.
+template <class T>
+std::optional<art::SourceError> refusal(const art::Parsed<T>& parsed) {
+    if (parsed.ok()) return std::nullopt;
+    return parsed.error();
 }
 
 // Damaged copies of the real sources (cut short, bytes changed, lines dropped) are either
@@ -228,33 +232,25 @@ TEST(DamagedSources, AreReadOrRefusedWithALineOfTheText) {
             const int lines =
                 std::max<int>(1, static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
                                      (text.empty() || text.back() == '\n' ? 0 : 1));
-            art::SourceError error;
-            bool refused = false;
+            std::optional<art::SourceError> error;
             switch (kind) {
-                case 0: {
-                    auto r = art::parse_palette(text);
-                    if ((refused = !r.ok())) error = r.error();
+                case 0:
+                    error = refusal(art::parse_palette(text));
                     break;
-                }
-                case 1: {
-                    auto r = art::parse_sheet(text);
-                    if ((refused = !r.ok())) error = r.error();
+                case 1:
+                    error = refusal(art::parse_sheet(text));
                     break;
-                }
-                case 2: {
-                    auto r = art::parse_font(text);
-                    if ((refused = !r.ok())) error = r.error();
+                case 2:
+                    error = refusal(art::parse_font(text));
                     break;
-                }
-                default: {
-                    auto r = art::parse_scene(text);
-                    if ((refused = !r.ok())) error = r.error();
-                }
+                default:
+                    error = refusal(art::parse_scene(text));
             }
-            if (refused) {
-                EXPECT_GE(error.line, 1) << file << " round " << round;
-                EXPECT_LE(error.line, lines) << file << " round " << round << ": " << error.reason;
-                EXPECT_FALSE(error.reason.empty());
+            if (error) {
+                EXPECT_GE(error->line, 1) << file << " round " << round;
+                EXPECT_LE(error->line, lines)
+                    << file << " round " << round << ": " << error->reason;
+                EXPECT_FALSE(error->reason.empty());
             }
         }
     }

@@ -6,15 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "display/blit.h"
 #include "display/font.h"
 #include "display/tilesheet.h"
-#include "display/video.h"
 #include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/screen.h"
 #include "editor_save.h"
 #include "harness.h"
+#include "stage.h"
 
 namespace {
 
@@ -25,15 +24,11 @@ void Prepare() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    static std::vector<std::uint8_t> sheet(kGameSheetBytes);
+    fuzz::stage_drawing(kGameSheetBytes, 3, 137);
     static std::vector<std::uint8_t> font(14 * 256);
-    for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<std::uint8_t>(i * 3);
     for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<std::uint8_t>(i * 11);
-    tileSheet = sheet;
     fontData = font.data();
     glyphHeight = 14;
-    keyColour = 137;
-    SetDrawTarget(AllocFrameBuffer());
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/blit.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
 #include "game/startup.h"
 #include "game/world.h"
 #include "harness.h"
+#include "stage.h"
 
 namespace {
 
@@ -16,18 +16,14 @@ constexpr int kFrames = 40;
 
 struct Stage {
     std::vector<std::uint8_t> map = std::vector<std::uint8_t>(kMapBytes, kEmptyCell);
-    std::vector<std::uint8_t> sheet = std::vector<std::uint8_t>(kGameSheetBytes);
     Player hero;
     GameSession session;
 
     Stage() {
-        for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<std::uint8_t>(i * 7);
-        tileSheet = sheet;
-        keyColour = 137;
+        fuzz::stage_drawing(kGameSheetBytes, 7, 137);
         worldMap = map.data();
         session.player = &hero;
-        session.backBuffer = AllocFrameBuffer();
-        SetDrawTarget(session.backBuffer);
+        session.backBuffer = drawTarget;
         session.statusAlways = 1;
     }
 };

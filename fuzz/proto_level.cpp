@@ -1,29 +1,23 @@
 // Fuzz target: the prototype's level loader, then moves of the hero through the tile list
 // it built and frames drawn from it.
 #include <cstdint>
-#include <vector>
 
-#include "display/blit.h"
 #include "display/palette.h"
 #include "display/tilesheet.h"
-#include "display/video.h"
 #include "harness.h"
 #include "proto/protogame.h"
+#include "stage.h"
 
 namespace {
 
 constexpr int kMoves = 40;
 
 void Prepare() {
-    static std::vector<std::uint8_t> sheet(kProtoSheetBytes);
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<std::uint8_t>(i * 5);
-    tileSheet = sheet;
-    keyColour = kProtoKeyColour;
+    fuzz::stage_drawing(kProtoSheetBytes, 5, kProtoKeyColour);
     blackOutFirst = 1;
-    SetDrawTarget(AllocFrameBuffer());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "display/video.h"
 #include "game/startup.h"
@@ -24,11 +25,16 @@ Record read_record(dos::File& file, dos::Site where = dos::Site::current()) {
     return {word_at(&bytes[0]), word_at(&bytes[2]), word_at(&bytes[4])};
 }
 
+struct Cell {
+    int column, row;
+};
+
 // The cell a record names; records naming no cell of the map are ignored.
-bool cell_of(const Record& record, int& column, int& row) {
-    column = record.x / kCellWidth;
-    row = record.y / kCellHeight;
-    return column >= 0 && column < kMapColumns && row >= 0 && row < kMapRows;
+std::optional<Cell> cell_of(const Record& record) {
+    const int column = record.x / kCellWidth;
+    const int row = record.y / kCellHeight;
+    if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) return std::nullopt;
+    return Cell{column, row};
 }
 }  // namespace
 
@@ -58,22 +64,20 @@ void GameSession::ReadLevelFile(std::string_view fileName) {
     // read-error stop at the first record that is missing.
     for (int i = 0; i < tileRecordCount; ++i) {
         const Record record = read_record(file);
-        int column = 0, row = 0;
-        if (!cell_of(record, column, row)) continue;
+        const auto cell = cell_of(record);
+        if (!cell) continue;
         if (record.value == kCoinTile) coinTotal = Wrap16(coinTotal + 1);
-        WriteCell(column, row, static_cast<std::uint8_t>(record.value & 0xFF));
+        WriteCell(cell->column, cell->row, static_cast<std::uint8_t>(record.value & 0xFF));
     }
     for (int i = 0; i < enemyRecordCount; ++i) {
         const Record record = read_record(file);
-        int column = 0, row = 0;
-        if (!cell_of(record, column, row)) continue;
+        if (!cell_of(record)) continue;
         EnemyList{enemyHead, enemyTail}.Append(dos::New<Enemy>(
             dos::Site::current(), record.x, record.y, record.value, std::int16_t{1}));
     }
     // extraRecordCount announces records that no file holds: nothing is read for it.
     const Record start = read_record(file);
-    int startColumn = 0, startRow = 0;
-    if (start.value == kStartMarker && cell_of(start, startColumn, startRow)) {
+    if (start.value == kStartMarker && cell_of(start)) {
         startX = start.x;
         startY = start.y;
         if (player != nullptr) player->Place(start.x, start.y);

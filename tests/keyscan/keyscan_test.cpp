@@ -76,7 +76,7 @@ TEST(Keyscan, OutputBeyondTheFileSizeLimitIsError101) {
     test::RunOptions options;
     options.cwd = dir.path();
     options.file_size_limit = 1000;
-    auto command = "exec '" + test::program("keyscan").string() + "' --headless > out.txt";
+    auto command = "exec " + test::shell_quoted(test::program("keyscan")) + " --headless > out.txt";
     auto result = test::run("/bin/sh", {"-c", command}, options);
     EXPECT_EQ(result.exit_code, 101);
     EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 1000u);
@@ -87,8 +87,8 @@ TEST(Keyscan, OutputToAClosedPipeIsError101) {
     test::TempDir dir;
     test::RunOptions options;
     options.cwd = dir.path();
-    auto command = "'" + test::program("keyscan").string() +
-                   "' --headless | head -c 10 > /dev/null; echo \"keyscan=${PIPESTATUS[0]}\"";
+    auto command = test::shell_quoted(test::program("keyscan")) +
+                   " --headless | head -c 10 > /dev/null; echo \"keyscan=${PIPESTATUS[0]}\"";
     auto result = test::run("/bin/bash", {"-c", command}, options);
     EXPECT_EQ(result.out, "keyscan=101\n");
 }

@@ -57,8 +57,8 @@ Bytes ProtoFile(int count, const std::vector<std::array<int, 3>>& records) {
         for (int b : r) bytes.push_back(static_cast<std::uint8_t>(b));
     return bytes;
 }
-const std::vector<std::array<int, 3>> kProtoGround = {{0, 99, 0}, {1, 99, 0}, {2, 99, 0},
-                                                      {1, 97, 255}, {90, 10, 20}};
+const std::vector<std::array<int, 3>> kProtoGround = {
+    {0, 99, 0}, {1, 99, 0}, {2, 99, 0}, {1, 97, 255}, {90, 10, 20}};
 
 // The same pseudo-random bytes every run.
 Bytes Garbage(std::size_t size, std::uint32_t seed) {
@@ -121,8 +121,8 @@ TEST_P(BadInput, EndsAsTheTableSays) {
             fs::remove(file);
             break;
         case Damage::ReadOnly:
-            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+            fs::permissions(file,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             options.unprivileged = true;
             // The unprivileged editor may still write the level it edits.
             if (c.program == "leveledit" && c.file != "level00.dat") {
@@ -187,14 +187,25 @@ std::vector<Case> LevelCases() {
     const auto negative = [](const Bytes&) { return Level(-1, -32768, {}, {}); };
     const auto outside = [](const Bytes&) {
         return Level(8, 3,
-                     {kGround[0], kGround[1], kGround[2], kGround[3], {-20, 0, 25},
-                      {2000, 0, 25}, {0, 1400, 29}, {-32768, 32767, 29}},
+                     {kGround[0],
+                      kGround[1],
+                      kGround[2],
+                      kGround[3],
+                      {-20, 0, 25},
+                      {2000, 0, 25},
+                      {0, 1400, 29},
+                      {-32768, 32767, 29}},
                      {{-20, 56, 0}, {2000, 56, 1}, {32767, -32768, 2}});
     };
     const auto beyond = [](const Bytes&) {
         return Level(7, 3,
-                     {kGround[0], kGround[1], kGround[2], kGround[3], {60, 70, 100},
-                      {80, 70, 200}, {100, 70, 0x7FFE}},
+                     {kGround[0],
+                      kGround[1],
+                      kGround[2],
+                      kGround[3],
+                      {60, 70, 100},
+                      {80, 70, 200},
+                      {100, 70, 0x7FFE}},
                      {{60, 56, 4}, {80, 56, -1}, {100, 56, 0x7FFF}});
     };
     const auto bad_start = [](const Bytes&) {
@@ -213,8 +224,8 @@ std::vector<Case> LevelCases() {
     std::vector<Case> cases;
     for (const std::string program : {"zanto", "leveledit"}) {
         const bool game = program == "zanto";
-        auto add = [&](std::string name, Damage d, std::function<Bytes(const Bytes&)> f,
-                       int code, std::string text) {
+        auto add = [&](std::string name, Damage d, std::function<Bytes(const Bytes&)> f, int code,
+                       std::string text) {
             cases.push_back({name, program, "level00.dat", d, f, code, text});
         };
         add("LevelMissing", Damage::Missing, nullptr, game ? 255 : 2,
@@ -223,7 +234,8 @@ std::vector<Case> LevelCases() {
             game ? "" : "Runtime error 5 at ");
         for (auto [name, damage] : {std::pair{"LevelIsADirectory", Damage::Directory},
                                     std::pair{"LevelIsANamedPipe", Damage::Pipe}}) {
-            add(name, damage, nullptr, game ? 255 : 5, game ? kLevelMessage : "Runtime error 5 at ");
+            add(name, damage, nullptr, game ? 255 : 5,
+                game ? kLevelMessage : "Runtime error 5 at ");
         }
         add("LevelEmpty", Damage::Replaced, empty, 100, kShort);
         add("LevelHeaderOnly", Damage::Replaced, header_only, 100, kShort);
@@ -248,26 +260,31 @@ std::vector<Case> LevelCases() {
     proto("LevelIsANamedPipe", Damage::Pipe, nullptr, 1, "");
     proto("LevelEmpty", Damage::Replaced, empty, 100, kShort);
     proto("LevelTruncated", Damage::Replaced, truncated, 100, kShort);
-    proto("LevelHugeCount", Damage::Replaced,
-          [](const Bytes&) { return ProtoFile(32767, kProtoGround); }, 100, kShort);
-    proto("LevelNegativeCount", Damage::Replaced,
-          [](const Bytes&) { return ProtoFile(-1, kProtoGround); }, 0, "");
-    proto("LevelOutsideTheMap", Damage::Replaced,
-          [](const Bytes&) {
-              auto records = kProtoGround;
-              records.insert(records.end(), {{100, 5, 0}, {255, 255, 1}, {200, 97, 255}});
-              return ProtoFile(static_cast<int>(records.size()), records);
-          },
-          0, "");
-    proto("LevelBeyondTheSheet", Damage::Replaced,
-          [](const Bytes&) {
-              auto records = kProtoGround;
-              records.insert(records.end(), {{3, 98, 38}, {4, 98, 200}, {5, 98, 254}});
-              return ProtoFile(static_cast<int>(records.size()), records);
-          },
-          0, "");
-    proto("LevelGarbage", Damage::Replaced, [](const Bytes&) { return Garbage(3000, 7); }, 100,
-          kShort);
+    proto(
+        "LevelHugeCount", Damage::Replaced,
+        [](const Bytes&) { return ProtoFile(32767, kProtoGround); }, 100, kShort);
+    proto(
+        "LevelNegativeCount", Damage::Replaced,
+        [](const Bytes&) { return ProtoFile(-1, kProtoGround); }, 0, "");
+    proto(
+        "LevelOutsideTheMap", Damage::Replaced,
+        [](const Bytes&) {
+            auto records = kProtoGround;
+            records.insert(records.end(), {{100, 5, 0}, {255, 255, 1}, {200, 97, 255}});
+            return ProtoFile(static_cast<int>(records.size()), records);
+        },
+        0, "");
+    proto(
+        "LevelBeyondTheSheet", Damage::Replaced,
+        [](const Bytes&) {
+            auto records = kProtoGround;
+            records.insert(records.end(), {{3, 98, 38}, {4, 98, 200}, {5, 98, 254}});
+            return ProtoFile(static_cast<int>(records.size()), records);
+        },
+        0, "");
+    proto(
+        "LevelGarbage", Damage::Replaced, [](const Bytes&) { return Garbage(3000, 7); }, 100,
+        kShort);
     return cases;
 }
 
@@ -301,13 +318,17 @@ std::vector<Case> DataCases() {
         add("IsADirectory", Damage::Directory, nullptr, f.refused_code, f.refused_text);
         add("IsANamedPipe", Damage::Pipe, nullptr, f.refused_code, f.refused_text);
         add("ReadOnly", Damage::ReadOnly, nullptr, 0, "");
-        add("Empty", Damage::Replaced, [](const Bytes&) { return Bytes{}; }, 100, kShort);
-        add("Truncated", Damage::Replaced, [](const Bytes& b) { return Truncated(b, 1); }, 100,
+        add(
+            "Empty", Damage::Replaced, [](const Bytes&) { return Bytes{}; }, 100, kShort);
+        add(
+            "Truncated", Damage::Replaced, [](const Bytes& b) { return Truncated(b, 1); }, 100,
             kShort);
         // Any bytes of the right size are a sheet or a font: they show as noise.
-        add("Garbage", Damage::Replaced,
-            [](const Bytes& b) { return Garbage(b.size(), 3); }, 0, "");
-        add("Longer", Damage::Replaced,
+        add(
+            "Garbage", Damage::Replaced, [](const Bytes& b) { return Garbage(b.size(), 3); }, 0,
+            "");
+        add(
+            "Longer", Damage::Replaced,
             [](const Bytes& b) {
                 Bytes longer = b;
                 longer.resize(b.size() + 5000, 0xAB);
@@ -361,14 +382,16 @@ std::vector<ScriptCase> ScriptCases() {
         cases.push_back({"Missing", program, "", true, "cannot read the key script"});
         cases.push_back({"Garbage", program, garbage, false, "bad.keys:1"});
         cases.push_back({"Backwards", program, "10 down A\n5 up A\n", false, "bad.keys:2"});
-        cases.push_back({"HugeTime", program, "1 down A\n99999999999999999999 up A\n", false,
-                         "bad.keys:2"});
+        cases.push_back(
+            {"HugeTime", program, "1 down A\n99999999999999999999 up A\n", false, "bad.keys:2"});
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyScripts, BadKeyScript, ::testing::ValuesIn(ScriptCases()),
-                         [](const auto& info) { return info.param.program + "_" + info.param.name; });
+                         [](const auto& info) {
+                             return info.param.program + "_" + info.param.name;
+                         });
 
 }  // namespace
 
@@ -379,7 +402,7 @@ namespace {
 struct SourceCase {
     std::string name;
     std::string tool;
-    std::vector<std::string> args;  // SOURCE stands for the source file, OUT for the output
+    std::vector<std::string> args;      // SOURCE stands for the source file, OUT for the output
     std::optional<std::string> source;  // nullopt: the file is missing
     int exit_code;
     std::string text;
@@ -475,10 +498,11 @@ TEST(BadLevelRecords, NegativeCountsMakeALevelWithoutCoinsThatIsCompleteAtOnce) 
 }
 
 TEST(BadLevelRecords, GameSkipsRecordsOutsideTheMap) {
-    const std::string first = GameTrace(Level(
-        6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 29}},
-        {{-20, 56, 0}, {2000, 56, 1}}));
-    EXPECT_NE(first.find(" total=1 "), std::string::npos) << "coins outside are not counted: " << first;
+    const std::string first = GameTrace(
+        Level(6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 29}},
+              {{-20, 56, 0}, {2000, 56, 1}}));
+    EXPECT_NE(first.find(" total=1 "), std::string::npos)
+        << "coins outside are not counted: " << first;
     EXPECT_EQ(first.substr(first.size() - 8), "enemies=") << "nor enemies created: " << first;
 }
 
@@ -489,15 +513,15 @@ TEST(BadLevelRecords, GameKeepsEnemiesOfUnknownKindsAndPlays) {
 }
 
 TEST(BadLevelRecords, EditorDropsRecordsOutsideTheMapWhenItSaves) {
-    const Bytes saved = EditorSave(Level(
-        6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 25}},
-        {{-20, 56, 0}, {2000, 56, 1}}));
+    const Bytes saved = EditorSave(
+        Level(6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 25}},
+              {{-20, 56, 0}, {2000, 56, 1}}));
     EXPECT_EQ(Counts(saved), std::make_pair(4, 0));
 }
 
 TEST(BadLevelRecords, EditorKeepsHighTileNumbersAndDropsUnknownEnemyKinds) {
-    const Bytes saved = EditorSave(Level(
-        3, 3, {{0, 0, 100}, {20, 0, 200}, {40, 0, 0x7FFE}}, {{60, 56, 4}, {80, 56, -1}, {0, 14, 2}}));
+    const Bytes saved = EditorSave(Level(3, 3, {{0, 0, 100}, {20, 0, 200}, {40, 0, 0x7FFE}},
+                                         {{60, 56, 4}, {80, 56, -1}, {0, 14, 2}}));
     EXPECT_EQ(Counts(saved), std::make_pair(3, 1));
     // Tile records are written column by column: 100 at (0,0), 200 at (20,0), 254 at (40,0).
     std::vector<int> tiles;

@@ -59,7 +59,9 @@ const std::vector<Scenario>& Scenarios() {
         // The game's first frame of play comes at refresh 294, after the intro and the fade.
         {"ZantoPlay", "zanto", {"-S"}, "300 down Right\n+20 up Right\n+5 down Esc\n"},
         // F10 with its switch loads the next level: a second open, reads and close.
-        {"ZantoNextLevel", "zanto", {"-S", "-FEXNUPA4"},
+        {"ZantoNextLevel",
+         "zanto",
+         {"-S", "-FEXNUPA4"},
          "300 down F10\n+2 up F10\n+700 down Esc\n"},
         // Enter places a tile, so the save writes a file that differs from the old one.
         {"LevelEditSave", "leveledit", {"level00.dat"}, "5 down Enter\n+3 up Enter\n+5 down Esc\n"},
@@ -94,7 +96,9 @@ class FaultStage {
     }
     std::vector<std::uint8_t> level() const { return test::read_bytes(stage_ / "level00.dat"); }
     bool temporary_left() const { return std::filesystem::exists(stage_ / "level00.dat.$$$"); }
-    bool saves() const { return scenario_.program == "leveledit" || scenario_.program == "levelbuild"; }
+    bool saves() const {
+        return scenario_.program == "leveledit" || scenario_.program == "levelbuild";
+    }
 
   private:
     const Scenario& scenario_;
@@ -158,8 +162,9 @@ std::vector<Sweep> Sweeps() {
     return sweeps;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCalls, FaultSweep, ::testing::ValuesIn(Sweeps()),
-                         [](const auto& info) { return info.param.scenario + "_" + info.param.call; });
+INSTANTIATE_TEST_SUITE_P(AllCalls, FaultSweep, ::testing::ValuesIn(Sweeps()), [](const auto& info) {
+    return info.param.scenario + "_" + info.param.call;
+});
 
 // ---- The documented result of each call site. ----
 
@@ -226,12 +231,11 @@ const Site kSites[] = {
     {"LevelBuild", "rename:1", 5, "Runtime error 5 at "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Documented, FaultSite, ::testing::ValuesIn(kSites),
-                         [](const auto& info) {
-                             std::string name = info.param.scenario + "_" + info.param.fail;
-                             for (char& c : name)
-                                 if (c == ':') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Documented, FaultSite, ::testing::ValuesIn(kSites), [](const auto& info) {
+    std::string name = info.param.scenario + "_" + info.param.fail;
+    for (char& c : name)
+        if (c == ':') c = '_';
+    return name;
+});
 
 }  // namespace

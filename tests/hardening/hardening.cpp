@@ -9,10 +9,12 @@ const ProgramInfo& info(const std::string& program) {
     // 124: the host's frame limit or the end of a key script; 125: the host refused.
     static const std::map<std::string, ProgramInfo> programs = {
         {"zanto",
-         {"zanto", {"zanto.dat", "zanto.fnt", "level00.dat", "level01.dat"},
+         {"zanto",
+          {"zanto.dat", "zanto.fnt", "level00.dat", "level01.dat"},
           {0, 2, 3, 5, 100, 101, 124, 125, 203, 255}}},
         {"leveledit",
-         {"leveledit", {"zanto.dat", "zanto.fnt", "level00.dat"},
+         {"leveledit",
+          {"zanto.dat", "zanto.fnt", "level00.dat"},
           {0, 2, 3, 5, 100, 101, 124, 125, 203, 255}}},
         {"protogame",
          {"protogame", {"zanto16m.bmp", "level.da1"}, {0, 1, 2, 3, 5, 100, 101, 124, 125, 203}}},

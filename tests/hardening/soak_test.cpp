@@ -1,7 +1,7 @@
 // Long runs: the game for 400000 frames while its walkers fall out of the world for ever,
 // with flat memory, and the editor under 100000 random keys, saving a sound level at the end.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,13 +133,12 @@ struct Script {
 
 Script RandomKeys(int presses) {
     static const std::vector<std::string> keys = {
-        "Tab",   "Enter", "Space", "Backspace", "Left", "Right", "Up",     "Down",
-        "Delete", "Insert", "Home", "End",     "PageUp", "PageDown", "Pause", "Ctrl",
-        "Alt",   "Shift", "F1",    "F2",        "F3",   "F4",    "F5",     "F6",
-        "F7",    "F8",    "F9",    "F10",       "F11",  "F12",   "A",      "D",
-        "F",     "M",     "P",     "S",         "X",    "Z",     "0",      "1",
-        "5",     "9",     "#12",   "#13",       "#39",  "#51",
-        "#52",   "#53",   "#43",   "#41"};
+        "Tab",    "Enter", "Space", "Backspace", "Left",     "Right", "Up",   "Down", "Delete",
+        "Insert", "Home",  "End",   "PageUp",    "PageDown", "Pause", "Ctrl", "Alt",  "Shift",
+        "F1",     "F2",    "F3",    "F4",        "F5",       "F6",    "F7",   "F8",   "F9",
+        "F10",    "F11",   "F12",   "A",         "D",        "F",     "M",    "P",    "S",
+        "X",      "Z",     "0",     "1",         "5",        "9",     "#12",  "#13",  "#39",
+        "#51",    "#52",   "#53",   "#43",       "#41"};
     static const std::vector<std::string> modifiers = {"Shift", "Ctrl", "Alt"};
     std::mt19937 random(20261222);
     std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
@@ -176,9 +175,12 @@ void ExpectWellFormed(const Bytes& level) {
         const int x = word_at(level, at), y = word_at(level, at + 2), v = word_at(level, at + 4);
         EXPECT_TRUE(x >= 0 && x < 2000 && x % 20 == 0 && y >= 0 && y < 1400 && y % 14 == 0)
             << "record " << i << " at " << x << "," << y;
-        if (i < tiles) EXPECT_TRUE(v >= 0 && v < 255) << "tile record " << i;
-        else if (i < tiles + enemies) EXPECT_TRUE(v >= 0 && v <= 3) << "enemy record " << i;
-        else EXPECT_EQ(v, 255) << "the start record";
+        if (i < tiles)
+            EXPECT_TRUE(v >= 0 && v < 255) << "tile record " << i;
+        else if (i < tiles + enemies)
+            EXPECT_TRUE(v >= 0 && v <= 3) << "enemy record " << i;
+        else
+            EXPECT_EQ(v, 255) << "the start record";
     }
 }
 

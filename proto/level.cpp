@@ -57,8 +57,8 @@ void LoadProtoLevel() {
         if (tile == kStartRecordTile) {
             game.startX = static_cast<std::int16_t>(20 * column);
             game.startY = static_cast<std::int16_t>(14 * row);
-            game.cameraX = Clamp(20 * column - 150, 0, 1680);
-            game.cameraY = Clamp(14 * row - 90, 0, 1200);
+            game.cameraX = Clamp(20 * column - 150, 0, kMaxCameraX);
+            game.cameraY = Clamp(14 * row - 90, 0, kMaxCameraY);
         } else {
             AppendTile(game, column, row, tile);
         }

@@ -46,6 +46,10 @@ inline constexpr std::uint8_t kCollectedColumn = 255;
 inline constexpr std::uint8_t kProtoKeyColour = 13;
 inline constexpr std::uint8_t kProtoTextColour = 47;
 
+// The camera's last origin: the world is 2000 x 1400 pixels, the screen 320 x 200.
+inline constexpr int kMaxCameraX = 1680;
+inline constexpr int kMaxCameraY = 1200;
+
 extern ProtoGame protoGame;  // the one instance
 
 // The program: InitProtoGame, RunProtoLoop, ShutdownProtoGame.

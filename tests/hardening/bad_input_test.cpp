@@ -23,26 +23,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-void put_word(Bytes& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-// A level file of the game and the editor: header, tile records, enemy records, start.
-struct Record {
-    int x, y, value;
-};
-Bytes LevelFile(int tileCount, int enemyCount, const std::vector<Record>& tiles,
-                const std::vector<Record>& enemies, Record start = {40, 56, 255}) {
-    Bytes bytes;
-    for (int word : {tileCount, enemyCount, 0, 0}) put_word(bytes, word);
-    for (const std::vector<Record>* records : {&tiles, &enemies}) {
-        for (const Record& r : *records)
-            for (int word : {r.x, r.y, r.value}) put_word(bytes, word);
-    }
-    for (int word : {start.x, start.y, start.value}) put_word(bytes, word);
-    return bytes;
-}
+using hardening::level_file;
+using hardening::put_word;
+using hardening::Record;
 
 // Ground under the start, one coin out of reach so the level does not end at once.
 const std::vector<Record> kGround = {{0, 70, 25}, {20, 70, 25}, {40, 70, 25}, {1980, 0, 29}};
@@ -112,7 +95,7 @@ TEST_P(BadInput, EndsAsTheTableSays) {
     hardening::Stage stage(c.program);
     // The level of the game and the editor is a small crafted one unless damaged otherwise.
     if (c.program != "protogame")
-        test::write_bytes(stage / "level00.dat", LevelFile(4, 1, kGround, {{60, 56, 0}}));
+        test::write_bytes(stage / "level00.dat", level_file(4, 1, kGround, {{60, 56, 0}}));
     const fs::path file = stage / c.file;
     const Bytes original = test::read_bytes(file);
     test::RunOptions options;
@@ -173,43 +156,41 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.program + "_" + info.param.name;
 }
 
-Bytes Level(int tiles, int enemies, const std::vector<Record>& t, const std::vector<Record>& e) {
-    return LevelFile(tiles, enemies, t, e);
-}
-
 const std::string kLevelMessage = "I/O error accessing level file";
 const std::string kShort = "Runtime error 100 at ";
 
 // The level files of zanto and leveledit, and protogame's level.da1.
 std::vector<Case> LevelCases() {
-    const auto huge = [](const Bytes&) { return Level(32767, 0, kGround, {}); };
-    const auto huge_enemies = [](const Bytes&) { return Level(4, 32767, kGround, {{60, 56, 0}}); };
-    const auto negative = [](const Bytes&) { return Level(-1, -32768, {}, {}); };
+    const auto huge = [](const Bytes&) { return level_file(32767, 0, kGround, {}); };
+    const auto huge_enemies = [](const Bytes&) {
+        return level_file(4, 32767, kGround, {{60, 56, 0}});
+    };
+    const auto negative = [](const Bytes&) { return level_file(-1, -32768, {}, {}); };
     const auto outside = [](const Bytes&) {
-        return Level(8, 3,
-                     {kGround[0],
-                      kGround[1],
-                      kGround[2],
-                      kGround[3],
-                      {-20, 0, 25},
-                      {2000, 0, 25},
-                      {0, 1400, 29},
-                      {-32768, 32767, 29}},
-                     {{-20, 56, 0}, {2000, 56, 1}, {32767, -32768, 2}});
+        return level_file(8, 3,
+                          {kGround[0],
+                           kGround[1],
+                           kGround[2],
+                           kGround[3],
+                           {-20, 0, 25},
+                           {2000, 0, 25},
+                           {0, 1400, 29},
+                           {-32768, 32767, 29}},
+                          {{-20, 56, 0}, {2000, 56, 1}, {32767, -32768, 2}});
     };
     const auto beyond = [](const Bytes&) {
-        return Level(7, 3,
-                     {kGround[0],
-                      kGround[1],
-                      kGround[2],
-                      kGround[3],
-                      {60, 70, 100},
-                      {80, 70, 200},
-                      {100, 70, 0x7FFE}},
-                     {{60, 56, 4}, {80, 56, -1}, {100, 56, 0x7FFF}});
+        return level_file(7, 3,
+                          {kGround[0],
+                           kGround[1],
+                           kGround[2],
+                           kGround[3],
+                           {60, 70, 100},
+                           {80, 70, 200},
+                           {100, 70, 0x7FFE}},
+                          {{60, 56, 4}, {80, 56, -1}, {100, 56, 0x7FFF}});
     };
     const auto bad_start = [](const Bytes&) {
-        return LevelFile(4, 0, kGround, {}, {-400, 30000, 255});
+        return level_file(4, 0, kGround, {}, {-400, 30000, 255});
     };
     const auto empty = [](const Bytes&) { return Bytes{}; };
     const auto truncated = [](const Bytes& b) { return Truncated(b, 3); };
@@ -493,35 +474,35 @@ std::pair<int, int> Counts(const Bytes& level) {
 }
 
 TEST(BadLevelRecords, NegativeCountsMakeALevelWithoutCoinsThatIsCompleteAtOnce) {
-    const std::string first = GameTrace(Level(-1, -32768, {}, {}));
+    const std::string first = GameTrace(level_file(-1, -32768, {}, {}));
     EXPECT_NE(first.find(" level=1 "), std::string::npos) << first;
 }
 
 TEST(BadLevelRecords, GameSkipsRecordsOutsideTheMap) {
-    const std::string first = GameTrace(
-        Level(6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 29}},
-              {{-20, 56, 0}, {2000, 56, 1}}));
+    const std::string first = GameTrace(level_file(
+        6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 29}},
+        {{-20, 56, 0}, {2000, 56, 1}}));
     EXPECT_NE(first.find(" total=1 "), std::string::npos)
         << "coins outside are not counted: " << first;
     EXPECT_EQ(first.substr(first.size() - 8), "enemies=") << "nor enemies created: " << first;
 }
 
 TEST(BadLevelRecords, GameKeepsEnemiesOfUnknownKindsAndPlays) {
-    const std::string first = GameTrace(Level(4, 2, kGround, {{60, 56, 9}, {80, 56, -1}}));
+    const std::string first = GameTrace(level_file(4, 2, kGround, {{60, 56, 9}, {80, 56, -1}}));
     const std::string enemies = first.substr(first.find("enemies=") + 8);
     EXPECT_EQ(std::count(enemies.begin(), enemies.end(), ';'), 1) << "two enemies: " << first;
 }
 
 TEST(BadLevelRecords, EditorDropsRecordsOutsideTheMapWhenItSaves) {
-    const Bytes saved = EditorSave(
-        Level(6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 25}},
-              {{-20, 56, 0}, {2000, 56, 1}}));
+    const Bytes saved = EditorSave(level_file(
+        6, 2, {kGround[0], kGround[1], kGround[2], kGround[3], {0, 1400, 29}, {-20, 0, 25}},
+        {{-20, 56, 0}, {2000, 56, 1}}));
     EXPECT_EQ(Counts(saved), std::make_pair(4, 0));
 }
 
 TEST(BadLevelRecords, EditorKeepsHighTileNumbersAndDropsUnknownEnemyKinds) {
-    const Bytes saved = EditorSave(Level(3, 3, {{0, 0, 100}, {20, 0, 200}, {40, 0, 0x7FFE}},
-                                         {{60, 56, 4}, {80, 56, -1}, {0, 14, 2}}));
+    const Bytes saved = EditorSave(level_file(3, 3, {{0, 0, 100}, {20, 0, 200}, {40, 0, 0x7FFE}},
+                                              {{60, 56, 4}, {80, 56, -1}, {0, 14, 2}}));
     EXPECT_EQ(Counts(saved), std::make_pair(3, 1));
     // Tile records are written column by column: 100 at (0,0), 200 at (20,0), 254 at (40,0).
     std::vector<int> tiles;

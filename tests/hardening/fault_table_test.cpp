@@ -16,23 +16,12 @@ namespace {
 
 using hardening::Stage;
 
-void put_word(std::vector<std::uint8_t>& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
 // A small level: a floor, one coin out of reach (so the level never ends by itself), one
 // walker and the start. Few records keep the sweep over every read short.
 std::vector<std::uint8_t> SmallLevel() {
-    std::vector<std::uint8_t> bytes;
-    for (int word : {5, 1, 0, 0}) put_word(bytes, word);
-    for (int column = 0; column < 4; ++column) {
-        for (int word : {column * 20, 70, 25}) put_word(bytes, word);
-    }
-    for (int word : {1900, 0, 29}) put_word(bytes, word);
-    for (int word : {60, 56, 0}) put_word(bytes, word);
-    for (int word : {20, 42, 255}) put_word(bytes, word);
-    return bytes;
+    return hardening::level_file(
+        5, 1, {{0, 70, 25}, {20, 70, 25}, {40, 70, 25}, {60, 70, 25}, {1900, 0, 29}}, {{60, 56, 0}},
+        {20, 42, 255});
 }
 
 // A level source for levelbuild: ground along row 10 with the start above it.

@@ -1,4 +1,4 @@
-// The hardening tests' shared stage and the check of how a run ended.
+// The hardening tests' shared stage, crafted level files and the check of how a run ended.
 #include "hardening.h"
 
 #include <map>
@@ -35,6 +35,24 @@ test::RunResult Stage::run(const std::vector<std::string>& args, const std::stri
     all.insert(all.end(), args.begin(), args.end());
     if (options.cwd.empty()) options.cwd = dir_.path();
     return test::run(test::program(program_), all, options);
+}
+
+void put_word(std::vector<std::uint8_t>& out, int value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+std::vector<std::uint8_t> level_file(int tile_count, int enemy_count,
+                                     const std::vector<Record>& tiles,
+                                     const std::vector<Record>& enemies, Record start) {
+    std::vector<std::uint8_t> bytes;
+    for (int word : {tile_count, enemy_count, 0, 0}) put_word(bytes, word);
+    for (const std::vector<Record>* records : {&tiles, &enemies}) {
+        for (const Record& r : *records)
+            for (int word : {r.x, r.y, r.value}) put_word(bytes, word);
+    }
+    for (int word : {start.x, start.y, start.value}) put_word(bytes, word);
+    return bytes;
 }
 
 std::string report_in(const test::RunResult& result) {

@@ -1,7 +1,8 @@
-// What the hardening tests share: a directory holding a program's data files, and the
-// checks that a run ended as documented, without a signal or a sanitizer report.
+// What the hardening tests share: a directory holding a program's data files, crafted level
+// files, and the checks that a run ended as documented, without a signal or a sanitizer report.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,22 @@ class Stage {
     std::string program_;
     test::TempDir dir_;
 };
+
+// A 16-bit word, low byte first, as the level files hold them.
+void put_word(std::vector<std::uint8_t>& out, int value);
+
+// A record of a level file of the game and the editor: a position and a tile, an enemy kind
+// or the start's 255.
+struct Record {
+    int x, y, value;
+};
+
+// A level file of the game and the editor: the header's counts (as given, so a test may make
+// them lie), the tile records, the enemy records and the start record.
+std::vector<std::uint8_t> level_file(int tile_count, int enemy_count,
+                                     const std::vector<Record>& tiles,
+                                     const std::vector<Record>& enemies,
+                                     Record start = {40, 56, 255});
 
 // The sanitizer report or crash message in a run's output, or "" when there is none.
 std::string report_in(const test::RunResult& result);

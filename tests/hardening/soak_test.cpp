@@ -20,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void put_word(Bytes& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
 int word_at(const Bytes& bytes, std::size_t at) {
     return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
 }
@@ -70,19 +65,13 @@ test::RunOptions InDirectory(const fs::path& dir) {
 // Ground under the hero's start, a coin nobody reaches, walkers of the three kinds high up
 // with nothing below them, and a riser.
 Bytes FallingWalkers() {
-    std::vector<std::array<int, 3>> tiles, enemies;
+    std::vector<hardening::Record> tiles, enemies;
     for (int column = 0; column < 5; ++column) tiles.push_back({column * 20, 70, 25});
     tiles.push_back({1980, 0, 29});
     for (int i = 0; i < 6; ++i) enemies.push_back({200 + i * 100, 0, i % 3});
     enemies.push_back({900, 1386, 3});
-    Bytes bytes;
-    for (int word : {static_cast<int>(tiles.size()), static_cast<int>(enemies.size()), 0, 0})
-        put_word(bytes, word);
-    for (const auto* list : {&tiles, &enemies})
-        for (const auto& r : *list)
-            for (int word : r) put_word(bytes, word);
-    for (int word : {40, 56, 255}) put_word(bytes, word);
-    return bytes;
+    return hardening::level_file(static_cast<int>(tiles.size()), static_cast<int>(enemies.size()),
+                                 tiles, enemies);
 }
 
 TEST(Soak, GameRuns400000FramesWithWalkersFallingForEverInFlatMemory) {

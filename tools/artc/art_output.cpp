@@ -90,6 +90,13 @@ std::uint8_t nearest(const Palette& palette, int r, int g, int b, int avoid) {
     return static_cast<std::uint8_t>(best);
 }
 
+// The cells of a scene's widest row.
+int scene_columns(const Scene& scene) {
+    std::size_t columns = 0;
+    for (const auto& row : scene.cells) columns = std::max(columns, row.size());
+    return static_cast<int>(columns);
+}
+
 std::vector<std::array<std::uint8_t, 3>> rgb_table(const Palette& palette) {
     std::vector<std::array<std::uint8_t, 3>> table;
     for (const Rgb& e : palette.entries) table.push_back({e.r, e.g, e.b});
@@ -145,8 +152,6 @@ Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
     int width = kMargin + kColumns * kCellW;
     int height = kMargin + grid_rows * kCellH;
     for (std::size_t s = 0; s < scenes.size(); ++s) {
-        std::size_t columns = 0;
-        for (const auto& row : scenes[s].cells) columns = std::max(columns, row.size());
         std::vector<int> used;
         if (scenes[s].background >= 0) used.push_back(scenes[s].background);
         if (scenes[s].block >= 0) used.insert(used.end(), {scenes[s].block, scenes[s].block + 1});
@@ -157,7 +162,7 @@ Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
                                           std::to_string(tile) + ", beyond the sheet"};
             }
         }
-        width = std::max(width, 2 * kMargin + static_cast<int>(columns) * kTileWidth * kSceneScale);
+        width = std::max(width, 2 * kMargin + scene_columns(scenes[s]) * kTileWidth * kSceneScale);
         height += static_cast<int>(scenes[s].cells.size()) * kTileHeight * kSceneScale + kMargin;
     }
 
@@ -179,19 +184,19 @@ Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
     constexpr int kPx = kTileWidth * kSceneScale, kPy = kTileHeight * kSceneScale;
     for (const Scene& scene : scenes) {
         const int rows = static_cast<int>(scene.cells.size());
-        std::size_t columns = 0;
-        for (const auto& row : scene.cells) columns = std::max(columns, row.size());
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < static_cast<int>(columns); ++c) {
-                if (scene.background < 0) continue;
-                canvas.tile(kMargin + c * kPx, y0 + r * kPy,
-                            sheet.tiles[static_cast<std::size_t>(scene.background)], kSceneScale,
-                            false, sheet.key);
+        const int columns = scene_columns(scene);
+        if (scene.background >= 0) {
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    canvas.tile(kMargin + c * kPx, y0 + r * kPy,
+                                sheet.tiles[static_cast<std::size_t>(scene.background)],
+                                kSceneScale, false, sheet.key);
+                }
             }
         }
         if (scene.block >= 0) {
             for (int r = 0; r < rows; r += 4) {
-                for (int c = 0; c < static_cast<int>(columns); c += 4) {
+                for (int c = 0; c < columns; c += 4) {
                     for (int half = 0; half < 2 && r + half < rows; ++half) {
                         canvas.tile(kMargin + c * kPx, y0 + (r + half) * kPy,
                                     sheet.tiles[static_cast<std::size_t>(scene.block + half)],

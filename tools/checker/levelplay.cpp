@@ -105,7 +105,9 @@ class StateSet {
     // True when the key was new.
     bool Insert(std::uint64_t key) {
         if ((count_ + 1) * 2 > slots_.size()) Grow();
-        return Place(slots_, key + 1);
+        if (!Place(slots_, key + 1)) return false;
+        ++count_;
+        return true;
     }
 
   private:
@@ -115,13 +117,13 @@ class StateSet {
         key ^= key >> 33;
         return static_cast<std::size_t>(key) & mask;
     }
-    bool Place(std::vector<std::uint64_t>& slots, std::uint64_t stored) {
+    // True when the stored key was not in the slots yet.
+    static bool Place(std::vector<std::uint64_t>& slots, std::uint64_t stored) {
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = Slot(stored, mask);; i = (i + 1) & mask) {
             if (slots[i] == stored) return false;
             if (slots[i] == 0) {
                 slots[i] = stored;
-                if (&slots == &slots_) ++count_;
                 return true;
             }
         }

@@ -1,7 +1,6 @@
 // Reads the text form of a level into the editor's map, refusing anything malformed.
 #include "levelsource.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -47,15 +46,12 @@ bool IsBlank(std::string_view line) {
     return split_words(line).empty();
 }
 
+// One to three digits: number() alone would take a minus sign, and numbers here are never
+// negative.
 std::optional<int> ParseNumber(std::string_view word) {
-    if (word.empty() || word.size() > 3) return std::nullopt;
-    for (char c : word)
-        if (c < '0' || c > '9') return std::nullopt;
-    int value = 0;
-    // Digits only: from_chars would take a minus sign, and numbers here are never negative.
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
+    if (word.size() > 3 || word.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return sourcetext::number(word, 0, 999);
 }
 
 bool UsableCharacter(std::string_view word) {

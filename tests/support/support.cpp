@@ -21,15 +21,22 @@
 
 namespace test {
 
-std::filesystem::path bin_dir() { return ZANTO_BIN_DIR; }
-std::filesystem::path data_dir() { return ZANTO_DATA_DIR; }
-std::filesystem::path program(const std::string& name) { return bin_dir() / name; }
+std::filesystem::path bin_dir() {
+    return ZANTO_BIN_DIR;
+}
+std::filesystem::path data_dir() {
+    return ZANTO_DATA_DIR;
+}
+std::filesystem::path program(const std::string& name) {
+    return bin_dir() / name;
+}
 
 TempDir::TempDir() {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        auto candidate = base / ("zanto-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        auto candidate =
+            base / ("zanto-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             // Unprivileged runs (setpriv) must be able to work in it.
@@ -194,7 +201,8 @@ std::string read_text(const std::filesystem::path& file) {
 
 void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -226,17 +234,20 @@ IndexedImage read_png(const std::filesystem::path& file) {
     IndexedImage image;
     image.width = static_cast<int>(png_get_image_width(png, info));
     image.height = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+        png_get_bit_depth(png, info) != 8) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw std::runtime_error("not an 8-bit palette PNG: " + file.string());
     }
     png_colorp colours = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &colours, &count);
-    for (int i = 0; i < count; ++i) image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    for (int i = 0; i < count; ++i)
+        image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     std::vector<png_bytep> rows(image.height);
-    for (int y = 0; y < image.height; ++y) rows[y] = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = image.pixels.data() + static_cast<size_t>(y) * image.width;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return image;

@@ -18,7 +18,7 @@ std::filesystem::path program(const std::string& name);  // bin_dir() / name
 
 // A fresh directory under the system's temporary directory, removed with its contents.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -28,7 +28,7 @@ public:
     // Copies a file of build/data into the directory.
     void copy_data(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -39,12 +39,12 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::filesystem::path cwd;                  // empty: the current directory
-    std::map<std::string, std::string> env;     // added to (or replacing in) the environment
-    std::string stdin_text;                     // fed to standard input
-    bool unprivileged = false;                  // run as user nobody when root (setpriv)
-    long file_size_limit = -1;                  // RLIMIT_FSIZE in bytes, -1 for none
-    int timeout_s = 120;                        // killed after this long (exit code 128 + 9)
+    std::filesystem::path cwd;               // empty: the current directory
+    std::map<std::string, std::string> env;  // added to (or replacing in) the environment
+    std::string stdin_text;                  // fed to standard input
+    bool unprivileged = false;               // run as user nobody when root (setpriv)
+    long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, -1 for none
+    int timeout_s = 120;                     // killed after this long (exit code 128 + 9)
 };
 
 // Runs the program with the arguments (argv[0] is added) and waits for it.
@@ -67,8 +67,8 @@ RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& scrip
 // An 8-bit indexed PNG as --shot writes it.
 struct IndexedImage {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;                 // palette indices, row by row
-    std::vector<std::array<std::uint8_t, 3>> palette; // RGB per index
+    std::vector<std::uint8_t> pixels;                  // palette indices, row by row
+    std::vector<std::array<std::uint8_t, 3>> palette;  // RGB per index
     std::uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 // Throws std::runtime_error when the file is missing or not an 8-bit palette PNG.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display/font.h"
@@ -31,6 +32,9 @@ const char kEditorUsage[] =
     "  Ctrl-Break quit without saving (exit code 255)\n";
 
 namespace {
+
+// The level file named on the command line.
+std::string levelName;
 
 constexpr int kWindowColumns = 16;
 constexpr int kWindowRows = 10;
@@ -180,9 +184,15 @@ void HandleEditorKey(std::uint8_t code) {
     Modes();
 }
 
+std::optional<host::UnsavedWork> UnsavedEditorLevel() {
+    if (!EditorLevelEdited(levelName)) return std::nullopt;
+    return host::UnsavedWork{"level", levelName + ".save", EditorLevelBytes(levelName)};
+}
+
 void RunEditor() {
     if (dos::ParamCount() < 1) return;
-    const std::string name = dos::ParamStr(1);
+    levelName = dos::ParamStr(1);
+    const std::string& name = levelName;
     ResetEditorCursors();
     SetVideoMode(0x13);
     SetDrawTarget(AllocFrameBuffer());
@@ -190,6 +200,8 @@ void RunEditor() {
     LoadFont(14, "zanto.fnt");
     SetupEditorPalette();
     LoadEditorLevel(name);
+    // A save that cannot be made is found now, before anything is edited.
+    dos::RequireReplaceable(name, platform::Backup::Keep);
     PlaceEditorView();
     DrawEditorFrame();
 

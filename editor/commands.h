@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/host.h"
 
 // Key codes the editor acts on: character codes, or the scan code TakeKey delivers after
 // the 0 of a key without a character.
@@ -32,6 +35,10 @@ void HandleEditorKey(std::uint8_t code);
 
 // The program: start-up, the key loop until Esc, text mode, the save.
 void RunEditor();
+
+// The level as edited so far, to be kept as FILE.save beside the level when the editor is
+// stopped from outside; nothing when it is as loaded.
+std::optional<host::UnsavedWork> UnsavedEditorLevel();
 
 // What --help shows about the editor's own argument and keys.
 extern const char kEditorUsage[];

@@ -10,10 +10,14 @@
 // SaveEditorLevel touches neither the screen nor the keyboard; it uses the dos:: file
 // services, so it runs inside host::run like every program, and a file it cannot write
 // ends the program through the run-time error stop with the old file left as it was.
+// The level builder passes platform::Backup::None: a built level needs no backup.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "platform/replace.h"
 
 // Geometry of the map, in a namespace of its own: the game's headers name theirs alike.
 namespace edit {
@@ -68,8 +72,16 @@ void LoadEditorLevel(std::string_view name);
 
 // Writes the map, the start cell and the header as the level file name. The header's fourth
 // word is name read as a number (0 when it is not one). The file is written beside the old
-// one under a temporary name and then renamed over it, so a failed save keeps the old file.
-void SaveEditorLevel(std::string_view name);
+// one under a temporary name of its own and then renamed over it (dos::Replacement), so a
+// failed save keeps the old file and two editors saving at once leave one whole save. With
+// Backup::Keep the file replaced stays as NAME.bak.
+void SaveEditorLevel(std::string_view name, platform::Backup backup = platform::Backup::Keep);
+
+// Whether a save as name would write other bytes than a save right after loading.
+bool EditorLevelEdited(std::string_view name);
+
+// The bytes a save as name would write now.
+std::vector<std::uint8_t> EditorLevelBytes(std::string_view name);
 
 // The header's fourth word for a file name: its text read as a signed integer, leading
 // blanks allowed, low 16 bits kept; 0 when the text is not entirely a number.

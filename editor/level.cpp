@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "editor/editor.h"
@@ -57,15 +57,45 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The temporary file of a save in progress. Should a write fail, the run-time error stop
-// removes it on the way out, so a failed save leaves only the old file behind.
-std::string pendingTemporary;
-void (*outerExitProc)() = nullptr;  // the one the save interrupts, called after it
+// What a save would have written right after the level was loaded: the level is edited
+// when a save would write something else.
+std::optional<std::vector<std::uint8_t>> loadedBytes;
 
-void RemovePendingTemporary() {
-    dos::Erase(pendingTemporary);
-    pendingTemporary.clear();
-    if (outerExitProc != nullptr) outerExitProc();
+// The header a save writes: the counts of the map, the extra count as read, the name.
+EditorHeader SavedHeader(std::string_view name) {
+    int tiles = 0;
+    int enemies = 0;
+    for (std::uint8_t value : editor.map) {
+        if (value == kEmptyCell) continue;
+        ++(is_enemy_tile(value) ? enemies : tiles);
+    }
+    return EditorHeader{static_cast<std::int16_t>(tiles), static_cast<std::int16_t>(enemies),
+                        editor.header.extraRecordCount, SpareWordFromName(name)};
+}
+
+// The level file of the map and the start cell under header.
+std::vector<std::uint8_t> LevelBytes(const EditorHeader& header) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(8 + kRecordBytes * (header.tileRecordCount + header.enemyRecordCount + 1));
+    put_word(bytes, header.tileRecordCount);
+    put_word(bytes, header.enemyRecordCount);
+    put_word(bytes, header.extraRecordCount);
+    put_word(bytes, header.spareWord);
+    for (bool enemy_pass : {false, true}) {
+        for (int column = 0; column < kMapColumns; ++column) {
+            for (int row = 0; row < kMapRows; ++row) {
+                const std::uint8_t value = editor.map[column * kMapRows + row];
+                if (value == kEmptyCell || is_enemy_tile(value) != enemy_pass) continue;
+                put_word(bytes, column * kCellWidth);
+                put_word(bytes, row * kCellHeight);
+                put_word(bytes, enemy_pass ? enemy_kind(value) : value);
+            }
+        }
+    }
+    put_word(bytes, editor.startColumn * kCellWidth);
+    put_word(bytes, editor.startRow * kCellHeight);
+    put_word(bytes, kStartMarker);
+    return bytes;
 }
 
 }  // namespace
@@ -106,6 +136,7 @@ void LoadEditorLevel(std::string_view name) {
     editor.startColumn = static_cast<std::int16_t>(word_at(record) / kCellWidth);
     editor.startRow = static_cast<std::int16_t>(word_at(record + 2) / kCellHeight);
     file.Close();
+    loadedBytes = LevelBytes(SavedHeader(name));
 }
 
 std::int16_t SpareWordFromName(std::string_view name) {
@@ -126,54 +157,18 @@ std::int16_t SpareWordFromName(std::string_view name) {
     return static_cast<std::int16_t>(value);
 }
 
-void SaveEditorLevel(std::string_view name) {
-    int tiles = 0;
-    int enemies = 0;
-    for (std::uint8_t value : editor.map) {
-        if (value == kEmptyCell) continue;
-        ++(is_enemy_tile(value) ? enemies : tiles);
-    }
-    editor.header.tileRecordCount = static_cast<std::int16_t>(tiles);
-    editor.header.enemyRecordCount = static_cast<std::int16_t>(enemies);
-    editor.header.spareWord = SpareWordFromName(name);
-
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(8 + kRecordBytes * (tiles + enemies + 1));
-    put_word(bytes, editor.header.tileRecordCount);
-    put_word(bytes, editor.header.enemyRecordCount);
-    put_word(bytes, editor.header.extraRecordCount);
-    put_word(bytes, editor.header.spareWord);
-    for (bool enemy_pass : {false, true}) {
-        for (int column = 0; column < kMapColumns; ++column) {
-            for (int row = 0; row < kMapRows; ++row) {
-                const std::uint8_t value = editor.map[column * kMapRows + row];
-                if (value == kEmptyCell || is_enemy_tile(value) != enemy_pass) continue;
-                put_word(bytes, column * kCellWidth);
-                put_word(bytes, row * kCellHeight);
-                put_word(bytes, enemy_pass ? enemy_kind(value) : value);
-            }
-        }
-    }
-    put_word(bytes, editor.startColumn * kCellWidth);
-    put_word(bytes, editor.startRow * kCellHeight);
-    put_word(bytes, kStartMarker);
-
-    // The old file is replaced only by a complete new one.
-    const std::string temporary = std::string(name) + ".$$$";
-    auto created = dos::File::Create(temporary);
-    if (!created) dos::RunError(created.error());
-    pendingTemporary = temporary;
-    outerExitProc = dos::ExitProc;
-    dos::ExitProc = RemovePendingTemporary;
-    dos::File file = std::move(*created);
+void SaveEditorLevel(std::string_view name, platform::Backup backup) {
+    editor.header = SavedHeader(name);
+    const std::vector<std::uint8_t> bytes = LevelBytes(editor.header);
+    dos::Replacement file = dos::Replacement::Begin(name).take();
     file.Write(bytes);
-    file.Flush();
-    file.Close();
-    const int error = dos::Rename(temporary, name);
-    dos::ExitProc = outerExitProc;
-    pendingTemporary.clear();
-    if (error != 0) {
-        dos::Erase(temporary);
-        dos::RunError(error);
-    }
+    file.Commit(backup);
+}
+
+bool EditorLevelEdited(std::string_view name) {
+    return loadedBytes && LevelBytes(SavedHeader(name)) != *loadedBytes;
+}
+
+std::vector<std::uint8_t> EditorLevelBytes(std::string_view name) {
+    return LevelBytes(SavedHeader(name));
 }

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
         .name = "leveledit",
         .usage = kEditorUsage,
         .main = RunEditor,
+        .unsaved_work = UnsavedEditorLevel,
     };
     return host::run(program, argc, argv);
 }

@@ -21,7 +21,7 @@ inline void require_save_fixed_point(const char* first_save) {
             "a saved level loads and saves again");
     require(read_file("level00.dat") == first,
             "from the second save on, load and save give the same bytes");
-    require(read_file("level00.dat.$$$").empty(), "no temporary file is left");
+    require(!temporary_files_left(), "no temporary file is left");
 }
 
 }  // namespace fuzz

@@ -44,6 +44,13 @@ std::vector<std::uint8_t> read_file(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool temporary_files_left() {
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename().string().ends_with(".$$$")) return true;
+    }
+    return false;
+}
+
 void reset_clock() {
     host::detail::machine().count = 0;
 }

@@ -25,6 +25,9 @@ void enter_workdir();
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> read_file(const std::string& name);
 
+// Whether the working directory holds a temporary file of a save (NAME.XXXXXX.$$$).
+bool temporary_files_left();
+
 // The retrace count back to 0, so the frame limit never ends a long fuzzing run.
 void reset_clock();
 

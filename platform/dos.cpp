@@ -113,6 +113,12 @@ int failed_call_error(std::string_view name) {
     return detail::error_from_errno(error, detail::directory_missing(name));
 }
 
+// The DOS error of a failure to create a file: a missing name can only be a missing
+// directory.
+int creation_error(int error) {
+    return error == ENOENT ? kPathNotFound : detail::error_from_errno(error, false);
+}
+
 }  // namespace
 
 void Halt(int exit_code) {
@@ -169,13 +175,48 @@ Result<File> File::Create(std::string_view name, Site) {
     if (faults::should_fail(faults::Call::Open)) return Result<File>::failure(kAccessDenied);
     std::string path = detail::dos_path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        int error = errno;
-        // Creating, a missing name can only be a missing directory.
-        return Result<File>::failure(error == ENOENT ? kPathNotFound
-                                                     : detail::error_from_errno(error, false));
-    }
+    if (fd < 0) return Result<File>::failure(creation_error(errno));
     return File(fd, false);
+}
+
+Result<Replacement> Replacement::Begin(std::string_view name, Site) {
+    if (faults::should_fail(faults::Call::Open)) {
+        return Result<Replacement>::failure(kAccessDenied);
+    }
+    std::string target = platform::follow_links(detail::dos_path(name));
+    auto created = platform::TemporaryFile::create_beside(target);
+    if (auto* error = std::get_if<int>(&created)) {
+        return Result<Replacement>::failure(creation_error(*error));
+    }
+    auto& temporary = std::get<platform::TemporaryFile>(created);
+    File file(temporary.take_descriptor(), false);
+    return Replacement(std::move(temporary), std::move(file), std::move(target));
+}
+
+void Replacement::Write(std::span<const std::uint8_t> bytes, Site where) {
+    file_.Write(bytes, where);
+}
+
+void Replacement::Commit(platform::Backup backup, Site where) {
+    file_.Flush(where);
+    platform::adopt_attributes(file_.fd_, target_);
+    file_.Close(where);
+    if (faults::should_fail(faults::Call::Rename)) RunError(kAccessDenied, where);
+    const bool hard_links = !faults::should_fail(faults::Call::Link);
+    if (int error = platform::install(temporary_.path(), target_, backup, hard_links)) {
+        RunError(detail::error_from_errno(error, detail::directory_missing(target_)), where);
+    }
+    temporary_.installed();
+}
+
+void RequireReplaceable(std::string_view name, platform::Backup backup, Site where) {
+    const std::string target = platform::follow_links(detail::dos_path(name));
+    std::string culprit;
+    const int error = platform::check_replaceable(target, backup, culprit);
+    if (error == 0) return;
+    host::detail::message("cannot save " + std::string(name) + ": " + culprit + ": " +
+                          std::strerror(error));
+    RunError(creation_error(error), where);
 }
 
 File::File(File&& other) noexcept

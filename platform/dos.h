@@ -22,6 +22,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/replace.h"
+
 namespace dos {
 
 using Site = std::source_location;
@@ -126,6 +128,7 @@ class File {
     std::uint32_t Size(Site where = Site::current());
 
   private:
+    friend class Replacement;
     File(int fd, bool reads_ahead) : fd_(fd), reads_ahead_(reads_ahead) {}
     // Reads until bytes is full or the file ends; returns the count. 100 on a failed read.
     std::size_t read_up_to(std::span<std::uint8_t> bytes, Site where);
@@ -139,6 +142,41 @@ class File {
     std::unique_ptr<std::uint8_t[]> ahead_;        // the block, allocated at the first read
     std::size_t ahead_begin_ = 0, ahead_end_ = 0;  // its bytes not yet handed out
 };
+
+// A whole new version of a file (the editor's save): written beside the file under a name
+// no other program uses at the same time, then put in its place by one rename, so the file
+// is always the old version or the whole new one, whoever else saves it at the same moment.
+// A name that is a symbolic link is saved through: the file it leads to is replaced (its
+// temporary file beside it) and the link stays. A file hard-linked under other names
+// becomes a file of its own.
+class Replacement {
+  public:
+    // Creates the temporary file (counted as an open): errors 3 or 5. The temporary file is
+    // removed again unless Commit puts it in place, however the program ends.
+    static Result<Replacement> Begin(std::string_view name, Site where = Site::current());
+
+    // Unchecked, as File::Write: 101 when the bytes cannot be written.
+    void Write(std::span<const std::uint8_t> bytes, Site where = Site::current());
+    // Unchecked: forces the bytes out and closes the file (101, counted as a close), gives it
+    // the old file's mode, owner and group, keeps the old file as NAME.bak with
+    // Backup::Keep (a hard link, or a copy where the file system has no hard links, counted
+    // as a link) and renames it over the old file (5 or 3, counted as a rename).
+    void Commit(platform::Backup backup, Site where = Site::current());
+
+  private:
+    Replacement(platform::TemporaryFile temporary, File file, std::string target)
+        : temporary_(std::move(temporary)), file_(std::move(file)), target_(std::move(target)) {}
+    platform::TemporaryFile temporary_;
+    File file_;
+    std::string target_;  // the file replaced: the name, or the file its links lead to
+};
+
+// The save's check at start-up: whether Replacement could save name with backup. When it
+// could not, a message on standard error names the directory (or the backup in the way),
+// and the run-time error stop ends the program with the code the save would end with (3
+// or 5), before anything is edited.
+void RequireReplaceable(std::string_view name, platform::Backup backup,
+                        Site where = Site::current());
 
 // Renames a file, replacing the target, whose permissions the renamed file takes over: 0,
 // or the DOS error number (5 when refused).

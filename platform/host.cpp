@@ -2,14 +2,16 @@
 // (scripted and live keys, --record, --shot, the frame limit), --trace, and the end.
 #include "platform/host.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
+#include <memory>
+#include <new>
 #include <tuple>
 
 #include "platform/dos.h"
@@ -18,6 +20,8 @@
 #include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/png.h"
+#include "platform/replace.h"
+#include "platform/text_file.h"
 
 namespace host::detail {
 
@@ -29,12 +33,98 @@ void ignore_write_signals() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-void record_event(const KeyEvent& event) {
+// Descriptors 0, 1 and 2 that the program was started without get a stand-in, so no file
+// the program opens takes their place: reading finds nothing, standard output fails as a
+// full disk does (keyscan ends with 101), and standard error goes nowhere.
+void stand_in_for_closed_streams() {
+    constexpr std::tuple<int, const char*, int> kStandIns[] = {
+        {STDIN_FILENO, "/dev/null", O_RDONLY},
+        {STDOUT_FILENO, "/dev/full", O_WRONLY},
+        {STDERR_FILENO, "/dev/null", O_WRONLY}};
+    for (auto [fd, device, flags] : kStandIns) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower descriptors are open by now, so the new one is fd itself.
+        const int stand_in = ::open(device, flags);
+        if (stand_in >= 0 && stand_in != fd) {
+            ::dup2(stand_in, fd);
+            ::close(stand_in);
+        }
+    }
+}
+
+// Kept back from the heap for the run-time error stop when memory runs out.
+std::unique_ptr<char[]> memory_reserve;
+
+// Running out of memory anywhere in the host ends the program as the heap's own failure
+// does: the run-time error stop with 203, never an abort.
+void out_of_memory() {
+    static bool once = false;
+    if (std::exchange(once, true)) _exit(dos::kHeapOverflow);
+    memory_reserve.reset();  // room for the words of the way out
+    dos::RunError(dos::kHeapOverflow);
+}
+
+// A signal that asks the program to stop, until it is taken at the next wait.
+volatile std::sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int signal) {
+    if (stop_signal != 0) {  // a second one before the first was taken: as if not caught
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    stop_signal = signal;
+}
+
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+// Writes what the program has not saved, once, and says where it went.
+void keep_unsaved_work() {
     Machine& m = machine();
-    if (m.record == nullptr) return;
-    std::string line = format_key_event(event) + "\n";
-    std::fputs(line.c_str(), m.record);
-    std::fflush(m.record);
+    if (m.unsaved_work == nullptr) return;
+    const auto work = std::exchange(m.unsaved_work, nullptr)();
+    if (!work) return;
+    if (const int error = platform::write_whole_file(work->file, work->bytes)) {
+        message("cannot keep the unsaved " + work->what + " in " + work->file + ": " +
+                std::strerror(error));
+    } else {
+        message("the unsaved " + work->what + " is kept in " + work->file);
+    }
+}
+
+// A stop signal that came since the last look: the unsaved work kept, the end.
+void take_stop_signal() {
+    if (stop_signal == 0) return;
+    keep_unsaved_work();
+    end_program(128 + stop_signal);
+}
+
+// The host ends every program with _exit, so exit() comes from a library: Xlib, when the
+// connection to the display is lost. Closing the window would wait for that display for
+// ever, so the backend is let go as it is.
+void on_foreign_exit() {
+    Machine& m = machine();
+    static_cast<void>(m.backend.release());
+    keep_unsaved_work();
+    end_program(1);
+}
+
+void write_output(Machine::Output& output, std::string_view text) {
+    if (output.file == nullptr || output.failed) return;
+    if (std::fwrite(text.data(), 1, text.size(), output.file) != text.size() ||
+        std::fflush(output.file) != 0) {
+        output.failed = true;
+    }
+}
+
+void record_event(const KeyEvent& event) {
+    write_output(machine().record, format_key_event(event) + "\n");
 }
 
 void deliver(bool down, int key) {
@@ -81,6 +171,7 @@ void write_shot(const Machine::Shot& shot) {
     if (!platform::write_indexed_png(shot.request.file, vga::kWidth, vga::kHeight, m.memory,
                                      platform::dac_palette(m.dac))) {
         message("cannot write " + what);
+        m.shot_failed = true;
     }
 }
 
@@ -101,13 +192,17 @@ void step_to(std::uint32_t target) {
         ++m.count;
         deliver_due_events();
         write_due_shots();
+        faults::reached_refresh(m.count);
+        take_stop_signal();
         if (m.frame_limit && m.count >= *m.frame_limit) end_program(124);
     }
 }
 
-// Completes the files the host writes and gives the window back.
-void finish() {
+// Completes the files the host writes and gives the window back: false when one of them
+// could not be written completely.
+bool finish() {
     Machine& m = machine();
+    platform::remove_pending_temporaries();
     for (auto& shot : m.shots) {
         if (shot.done) continue;
         shot.done = true;
@@ -118,13 +213,21 @@ void finish() {
                     ") never reached: the program ended at refresh " + std::to_string(m.count));
         }
     }
-    for (std::FILE** file : {&m.record, &m.trace}) {
-        if (*file != nullptr) std::fclose(*file);
-        *file = nullptr;
+    bool complete = !m.shot_failed;
+    for (auto [output, what] : {std::pair{&m.record, "record"}, std::pair{&m.trace, "trace"}}) {
+        if (output->file == nullptr) continue;
+        if (std::fclose(output->file) != 0) output->failed = true;
+        output->file = nullptr;
+        if (output->failed) {
+            message(std::string("cannot write the ") + what + " file " + output->path +
+                    " completely");
+            complete = false;
+        }
     }
     m.backend.reset();
     std::cout.flush();
     std::fflush(nullptr);
+    return complete;
 }
 
 Machine make_default_machine() {
@@ -132,18 +235,6 @@ Machine make_default_machine() {
     Machine m;
     m.backend = make_headless_backend();
     return m;
-}
-
-// The whole of a regular file; a directory reads as nothing at all, so it is refused too.
-std::optional<std::string> read_file(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
 }
 
 }  // namespace
@@ -155,11 +246,12 @@ Machine& machine() {
 
 void message(std::string_view text) {
     std::string line = machine().name + ": " + std::string(text) + "\n";
-    std::fputs(line.c_str(), stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 void sync() {
+    take_stop_signal();
     Machine& m = machine();
     if (!m.live) return;
     std::vector<InputEvent> events;
@@ -199,9 +291,8 @@ void wait_for_key_event() {
 
 void end_program(int exit_code) {
     static bool ending = false;
-    if (!ending) {
-        ending = true;
-        finish();
+    if (!std::exchange(ending, true) && !finish() && (exit_code == 0 || exit_code == 124)) {
+        exit_code = dos::kDiskWriteError;
     }
     _exit(exit_code);
 }
@@ -214,8 +305,11 @@ using detail::machine;
 using detail::message;
 
 int run(const Program& program, int argc, char** argv) {
+    detail::stand_in_for_closed_streams();
     detail::Machine& m = machine();
     m.name = std::string(program.name);
+    detail::memory_reserve = std::make_unique<char[]>(64 * 1024);
+    std::set_new_handler(detail::out_of_memory);
 
     std::vector<std::string> args(argv, argv + argc);
     auto parsed = parse_host_options(args, program.takes_trace);
@@ -231,36 +325,45 @@ int run(const Program& program, int argc, char** argv) {
         std::cout.flush();
         return 0;
     }
-    if (auto error = faults::configure(std::getenv("ZANTO_FAIL"))) {
-        message(*error);
-        return 125;
-    }
-    if (o.keys_file) {
-        auto text = detail::read_file(*o.keys_file);
-        if (!text) {
-            message("cannot read the key script " + *o.keys_file);
+    for (auto [variable, configure] : {std::pair{"ZANTO_FAIL", &faults::configure},
+                                       std::pair{"ZANTO_STOP", &faults::configure_stop}}) {
+        if (auto error = configure(std::getenv(variable))) {
+            message(*error);
             return 125;
         }
-        KeyScript script = parse_key_script(*text, *o.keys_file);
+    }
+    if (o.keys_file) {
+        const TextFile file = read_text_file(*o.keys_file, kKeyScriptLimit);
+        if (file.error) {
+            message("cannot read the key script " + *o.keys_file + ": " + *file.error);
+            return 125;
+        }
+        KeyScript script = parse_key_script(file.text, *o.keys_file);
         if (script.error) {
             message(*script.error);
             return 125;
         }
         m.script = std::move(script.events);
     }
-    for (auto [path, file, what] : {std::tuple{&o.record_file, &m.record, "record file"},
-                                    std::tuple{&o.trace_file, &m.trace, "trace file"}}) {
+    for (const ShotRequest& shot : o.shots) {
+        std::string culprit;
+        if (const int error = platform::check_writable(shot.file, culprit)) {
+            message("cannot write the shot " + shot.file + ": " + culprit + ": " +
+                    std::strerror(error));
+            return 125;
+        }
+    }
+    for (auto [path, output, what] : {std::tuple{&o.record_file, &m.record, "record file"},
+                                      std::tuple{&o.trace_file, &m.trace, "trace file"}}) {
         if (!*path) continue;
-        *file = std::fopen((*path)->c_str(), "w");
-        if (*file == nullptr) {
-            message(std::string("cannot write the ") + what + " " + **path);
+        output->path = **path;
+        output->file = std::fopen(output->path.c_str(), "w");
+        if (output->file == nullptr) {
+            message(std::string("cannot write the ") + what + " " + output->path);
             detail::end_program(125);
         }
     }
-    if (m.record != nullptr) {
-        std::fputs(("# keys received by " + m.name + ", for --keys\n").c_str(), m.record);
-        std::fflush(m.record);
-    }
+    detail::write_output(m.record, "# keys received by " + m.name + ", for --keys\n");
 
     if (o.headless) {
         m.backend = make_headless_backend();
@@ -284,6 +387,12 @@ int run(const Program& program, int argc, char** argv) {
     }
     for (const ShotRequest& shot : o.shots) m.shots.push_back({shot, false});
     m.params = o.program_args;
+    if (program.unsaved_work != nullptr) {
+        m.unsaved_work = program.unsaved_work;
+        detail::catch_stop_signals();
+    }
+    // Registered after the machine was made, so it runs before the machine is taken down.
+    std::atexit(detail::on_foreign_exit);
 
     // Refresh 0, in the order of every refresh: its scripted keys before the program's first
     // step, then the frame limit.
@@ -294,15 +403,11 @@ int run(const Program& program, int argc, char** argv) {
 }
 
 bool tracing() {
-    return machine().trace != nullptr;
+    return machine().trace.file != nullptr;
 }
 
 void trace_line(std::string_view line) {
-    std::FILE* trace = machine().trace;
-    if (trace == nullptr) return;
-    std::fwrite(line.data(), 1, line.size(), trace);
-    std::fputc('\n', trace);
-    std::fflush(trace);
+    detail::write_output(machine().trace, std::string(line) + "\n");
 }
 
 }  // namespace host

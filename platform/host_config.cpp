@@ -2,10 +2,10 @@
 #include "platform/host_config.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/ascii.h"
 #include "platform/keyscript.h"
+#include "platform/text_file.h"
 
 namespace host {
 
@@ -32,8 +32,8 @@ std::optional<std::string> apply_key(WindowSettings& settings, std::string_view 
     const std::string_view host_name = trim(mapping.substr(0, eq));
     const std::string_view pc_name = trim(mapping.substr(eq + 1));
     const auto from = key_from_name(host_name), to = key_from_name(pc_name);
-    if (!from) return "unknown key \"" + std::string(host_name) + "\"";
-    if (!to) return "unknown key \"" + std::string(pc_name) + "\"";
+    if (!from) return "unknown key " + platform::quoted(host_name);
+    if (!to) return "unknown key " + platform::quoted(pc_name);
     for (auto& [host_key, pc_key] : settings.key_map) {
         if (host_key == *from) {
             pc_key = *to;
@@ -63,8 +63,7 @@ std::optional<bool> window_option_takes_value(std::string_view name) {
 
 std::optional<std::string> apply_setting(WindowSettings& settings, std::string_view name,
                                          std::string_view value) {
-    std::string quoted = "\"";
-    quoted.append(value).append("\"");
+    const std::string quoted = platform::quoted(value);
     if (name == "scale") {
         int scale = 0;
         for (char c : value) {
@@ -95,7 +94,7 @@ std::optional<std::string> apply_setting(WindowSettings& settings, std::string_v
                  : name == "aspect"        ? &settings.aspect
                  : name == "integer-scale" ? &settings.integer_scale
                                            : nullptr;
-    if (flag == nullptr) return "unknown setting \"" + std::string(name) + "\"";
+    if (flag == nullptr) return "unknown setting " + platform::quoted(name);
     const auto on = on_off(value);
     if (!on) return std::string(name) + " is on or off, not " + quoted;
     *flag = *on;
@@ -136,18 +135,14 @@ LoadedSettings load_window_settings(const HostOptions& options, std::string_view
     s.title = std::string(title);
     s.text_mode = text_mode;
     if (const std::string path = config_path(); !path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (in.bad()) {
-                loaded.error = "cannot read the config file " + path;
-                return loaded;
-            }
-            if (auto error = apply_config(s, text.str(), path)) {
-                loaded.error = *error;
-                return loaded;
-            }
+        const TextFile file = read_text_file(path, kConfigLimit);
+        if (file.error && !file.missing) {
+            loaded.error = "cannot read the config file " + path + ": " + *file.error;
+            return loaded;
+        }
+        if (auto error = apply_config(s, file.text, path)) {
+            loaded.error = *error;
+            return loaded;
         }
     }
     if (options.scale > 0) s.scale = options.scale;

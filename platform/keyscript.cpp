@@ -114,10 +114,10 @@ KeyScript parse_key_script(std::string_view text, std::string_view file_name) {
         bool relative = when.front() == '+';
         if (relative) when.remove_prefix(1);
         auto count = parse_decimal(when, std::numeric_limits<std::uint32_t>::max());
-        if (!count) return fail("bad time \"" + std::string(words[0]) + "\"");
+        if (!count) return fail("bad time " + platform::quoted(words[0]));
         std::uint64_t at = relative ? previous + *count : *count;
         if (at > std::numeric_limits<std::uint32_t>::max())
-            return fail("time \"" + std::string(words[0]) + "\" is too large");
+            return fail("time " + platform::quoted(words[0]) + " is too large");
         if (at < previous)
             return fail("time " + std::to_string(at) +
                         " runs backwards (the previous event is at " + std::to_string(previous) +
@@ -129,11 +129,11 @@ KeyScript parse_key_script(std::string_view text, std::string_view file_name) {
         } else if (platform::equal_ignoring_case(words[1], "up")) {
             down = false;
         } else {
-            return fail("unknown word \"" + std::string(words[1]) + "\" (expected down or up)");
+            return fail("unknown word " + platform::quoted(words[1]) + " (expected down or up)");
         }
 
         auto key = key_from_name(words[2]);
-        if (!key) return fail("unknown key \"" + std::string(words[2]) + "\"");
+        if (!key) return fail("unknown key " + platform::quoted(words[2]));
 
         previous = static_cast<std::uint32_t>(at);
         script.events.push_back({previous, down, *key});

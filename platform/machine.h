@@ -14,6 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/bios.h"
+#include "platform/host.h"
 #include "platform/keyscript.h"
 #include "platform/options.h"
 #include "platform/vga.h"
@@ -43,8 +44,16 @@ struct Machine {
         bool done = false;
     };
     std::vector<Shot> shots;
-    std::FILE* record = nullptr;
-    std::FILE* trace = nullptr;
+    // --record and --trace: the stream, its path, and whether a write to it failed.
+    struct Output {
+        std::FILE* file = nullptr;
+        std::string path;
+        bool failed = false;
+    };
+    Output record;
+    Output trace;
+    bool shot_failed = false;
+    std::optional<UnsavedWork> (*unsaved_work)() = nullptr;
 
     std::vector<std::string> params;
 

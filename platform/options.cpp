@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/host_config.h"
 
 namespace host {
@@ -55,9 +56,10 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
                            window_option == true;
         bool is_flag = name == "--help" || name == "--headless" || name == "--fullscreen" ||
                        window_option == false;
-        if (!takes_value && !is_flag) return refuse("unknown option " + name);
+        if (!takes_value && !is_flag) return refuse("unknown option " + platform::printable(name));
         if (name == "--trace" && !takes_trace) return refuse("this program takes no --trace");
-        if (is_flag && inline_value) return refuse("option " + name + " takes no value");
+        if (is_flag && inline_value)
+            return refuse("option " + platform::printable(name) + " takes no value");
 
         std::string value;
         if (takes_value) {
@@ -74,7 +76,8 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
 
         if (window_option) {
             WindowSettings checked;
-            if (auto why = apply_setting(checked, name.substr(2), value)) return refuse("--" + *why);
+            if (auto why = apply_setting(checked, name.substr(2), value))
+                return refuse("--" + *why);
             o.window_settings.emplace_back(name.substr(2), value);
         } else if (name == "--help") {
             o.help = true;
@@ -90,20 +93,22 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
             o.trace_file = value;
         } else if (name == "--frames") {
             auto n = parse_count(value);
-            if (!n) return refuse("--frames needs a count of refreshes, not \"" + value + "\"");
+            if (!n)
+                return refuse("--frames needs a count of refreshes, not " +
+                              platform::quoted(value));
             o.frames = *n;
         } else if (name == "--scale") {
             auto n = parse_count(value);
             if (!n || *n < 1 || *n > kMaxScale)
                 return refuse("--scale needs a whole number from 1 to " +
-                              std::to_string(kMaxScale) + ", not \"" + value + "\"");
+                              std::to_string(kMaxScale) + ", not " + platform::quoted(value));
             o.scale = static_cast<int>(*n);
         } else {
             auto colon = value.find(':');
             auto n =
                 colon == std::string::npos ? std::nullopt : parse_count(value.substr(0, colon));
             if (!n || colon + 1 >= value.size())
-                return refuse("--shot needs N:FILE, not \"" + value + "\"");
+                return refuse("--shot needs N:FILE, not " + platform::quoted(value));
             o.shots.push_back({*n, value.substr(colon + 1)});
         }
     }

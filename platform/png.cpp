@@ -1,20 +1,27 @@
-// The PNG writer, on libpng.
+// The PNG writer, on libpng: the picture is encoded in memory and then written whole.
 #include "platform/png.h"
 
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "platform/replace.h"
 
 namespace platform {
 
 namespace {
 
-// libpng reports errors by longjmp; nothing with a destructor lives across that jump.
-bool write_png_file(std::FILE* file, int width, int height, const std::uint8_t* pixels,
-                    const png_color* colours, int colour_count) {
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+// libpng reports errors by longjmp; nothing with a destructor is made across that jump.
+bool encode_png(std::vector<std::uint8_t>& out, int width, int height, const std::uint8_t* pixels,
+                const png_color* colours, int colour_count) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -22,7 +29,7 @@ bool write_png_file(std::FILE* file, int width, int height, const std::uint8_t* 
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, append_bytes, flush_nothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -46,14 +53,11 @@ bool write_indexed_png(const std::string& path, int width, int height,
         return false;
     std::vector<png_color> colours;
     for (const auto& entry : palette) colours.push_back({entry[0], entry[1], entry[2]});
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = write_png_file(file, width, height, pixels.data(), colours.data(),
-                                  static_cast<int>(colours.size()));
-    if (std::fclose(file) != 0) written = false;
-    if (!written) std::remove(path.c_str());
-    return written;
+    std::vector<std::uint8_t> bytes;
+    if (!encode_png(bytes, width, height, pixels.data(), colours.data(),
+                    static_cast<int>(colours.size())))
+        return false;
+    return write_whole_file(path, bytes) == 0;
 }
 
 }  // namespace platform

@@ -17,6 +17,9 @@ using editor_test::Workspace;
 
 const std::vector<std::uint8_t> kLevel = Words({1, 1, 0, 0, 0, 0, 5, 20, 0, 2, 40, 14, 255});
 const std::vector<std::string> kDataFiles = {"level03.dat", "zanto.dat", "zanto.fnt"};
+// After a save, the level it replaced is kept beside it.
+const std::vector<std::string> kSavedFiles = {"level03.dat", "level03.dat.bak", "zanto.dat",
+                                              "zanto.fnt"};
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -45,7 +48,7 @@ TEST(LevelEditRun, OnlyTheFirstArgumentIsUsed) {
     dir.Write("level03.dat", kLevel);
     const auto result = dir.Run(Script().Key("Delete").Key("Esc"), {"level03.dat", "other.dat"});
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(dir.Files(), kDataFiles);
+    EXPECT_EQ(dir.Files(), kSavedFiles);
 }
 
 TEST(LevelEditRun, UnreadableLevelFilesStopWithTheirErrorNumber) {
@@ -195,7 +198,8 @@ TEST(LevelEditRun, SaveWithinTheSizeLimitSucceeds) {
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(dir.Read("level03.dat"),
               Words({2, 1, 0, 0, 0, 0, 5, 60, 14, 0, 20, 0, 2, 40, 14, 255}));
-    EXPECT_EQ(dir.Files(), kDataFiles);
+    EXPECT_EQ(dir.Files(), kSavedFiles);
+    EXPECT_EQ(dir.Read("level03.dat.bak"), kLevel);
 }
 
 TEST(LevelEditRun, SaveKeepsTheLevelFilesPermissions) {

@@ -35,11 +35,14 @@ TEST(LevelEditWindow, ClosingTheWindowSavesAsEscDoes) {
     if (!test::have_program("xvfb-run") || !test::have_program("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     Workspace dir;
-    dir.Write("level03.dat", Words({2, 0, 0, 0, 0, 0, 5, 20, 0, 6, 0, 0, 255}));
+    const auto before = Words({2, 0, 0, 0, 0, 0, 5, 20, 0, 6, 0, 0, 255});
+    dir.Write("level03.dat", before);
     const auto result = RunInWindow(dir, "Delete Right Right Down m");
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(dir.Read("level03.dat"), Words({1, 0, 0, 0, 20, 0, 6, 40, 14, 255}));
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"level03.dat", "zanto.dat", "zanto.fnt"}));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"level03.dat", "level03.dat.bak", "zanto.dat",
+                                                     "zanto.fnt"}));
+    EXPECT_EQ(dir.Read("level03.dat.bak"), before);
 }
 
 }  // namespace

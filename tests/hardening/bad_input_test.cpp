@@ -136,7 +136,7 @@ TEST_P(BadInput, EndsAsTheTableSays) {
             << "out: " << result.out << "\nerr: " << result.err;
     }
     if (c.program == "leveledit" && c.file == "level00.dat") {
-        EXPECT_FALSE(fs::exists(stage / "level00.dat.$$$"));
+        EXPECT_EQ(test::temporary_files(stage.path()), std::vector<std::string>{});
         if (result.exit_code != 0 && regular) {
             EXPECT_EQ(test::read_bytes(file), before) << "a level the editor refused is untouched";
         }

@@ -84,7 +84,7 @@ class FaultStage {
         return stage_.run(scenario_.args, scenario_.keys, options);
     }
     std::vector<std::uint8_t> level() const { return test::read_bytes(stage_ / "level00.dat"); }
-    bool temporary_left() const { return std::filesystem::exists(stage_ / "level00.dat.$$$"); }
+    bool temporary_left() const { return !test::temporary_files(stage_.path()).empty(); }
     bool saves() const {
         return scenario_.program == "leveledit" || scenario_.program == "levelbuild";
     }

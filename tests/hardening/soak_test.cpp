@@ -192,7 +192,7 @@ TEST(Soak, EditorSurvives100000RandomKeysAndSavesAWellFormedLevel) {
     const Bytes saved = test::read_bytes(stage / "level00.dat");
     EXPECT_NE(saved, original) << "the keys changed the level";
     ExpectWellFormed(saved);
-    EXPECT_FALSE(fs::exists(stage / "level00.dat.$$$"));
+    EXPECT_EQ(test::temporary_files(stage.path()), std::vector<std::string>{});
 
     // The saved level loads again, and saving it changes nothing.
     const test::RunResult again = stage.run({"level00.dat"}, "5 down Esc\n");

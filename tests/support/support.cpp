@@ -220,6 +220,15 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+std::vector<std::string> temporary_files(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".$$$")) names.push_back(name);
+    }
+    return names;
+}
+
 IndexedImage read_png(const std::filesystem::path& file) {
     std::unique_ptr<FILE, int (*)(FILE*)> fp(std::fopen(file.c_str(), "rb"), std::fclose);
     if (!fp) throw std::runtime_error("cannot open " + file.string());

@@ -57,6 +57,9 @@ void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8
 void write_text(const std::filesystem::path& file, const std::string& text);
 std::vector<std::string> lines(const std::string& text);
 
+// The temporary files of unfinished saves in dir (NAME.XXXXXX.$$$), by name.
+std::vector<std::string> temporary_files(const std::filesystem::path& dir);
+
 // For the window tests: whether a program is on PATH, a path in single quotes for the
 // shell, and a shell script run on a fresh 1024 x 768 X server of its own (xvfb-run -a).
 bool have_program(const std::string& name);

@@ -36,7 +36,7 @@ void BuildLevel() {
     std::copy(map.cells.begin(), map.cells.end(), editor.map);
     editor.startColumn = static_cast<std::int16_t>(map.startColumn);
     editor.startRow = static_cast<std::int16_t>(map.startRow);
-    SaveEditorLevel(dos::ParamStr(2));
+    SaveEditorLevel(dos::ParamStr(2), platform::Backup::None);
 }
 
 }  // namespace

@@ -104,14 +104,18 @@ int finish_replacement(int fd, const std::string& target, int error) {
 // The old version of target under a temporary name of its own: a second name of the same
 // file, or a copy of it.
 std::variant<TemporaryFile, int> second_version(const std::string& target, bool hard_links) {
-    if (hard_links) {
+    for (int attempt = 0; hard_links && attempt < kNameAttempts; ++attempt) {
         auto linked = make_unique_name(target, [&](const std::string& name) {
             return ::link(target.c_str(), name.c_str()) == 0 ? 0 : errno;
         });
         if (auto* name = std::get_if<std::string>(&linked)) {
             return TemporaryFile::adopt_name(std::move(*name));
         }
-        if (!no_hard_link(std::get<int>(linked))) return std::get<int>(linked);
+        const int error = std::get<int>(linked);
+        // Another program's save replaced target meanwhile: its new file is the old one now.
+        if (error == ENOENT) continue;
+        if (no_hard_link(error)) break;
+        return error;
     }
     auto created = TemporaryFile::create_beside(target);
     auto* copy = std::get_if<TemporaryFile>(&created);
@@ -203,7 +207,8 @@ int install(const std::string& temporary, const std::string& target, Backup back
         if (version == nullptr) return std::get<int>(kept);
         const std::string backup_name = target + ".bak";
         if (::rename(version->path().c_str(), backup_name.c_str()) != 0) return errno;
-        version->installed();
+        // The version stays pending: when the backup was already a name of the same file,
+        // the rename left both names, and the temporary one goes with the version.
     }
     return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
 }

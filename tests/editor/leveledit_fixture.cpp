@@ -70,21 +70,37 @@ std::vector<std::string> Workspace::Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
         const std::string name = entry.path().filename().string();
-        if (name != "keys.txt") names.push_back(name);
+        if (!name.starts_with("keys") || !name.ends_with(".txt")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
+std::vector<std::string> Workspace::Arguments(const std::string& keys, const Script& script,
+                                              const std::vector<std::string>& args,
+                                              const std::vector<std::string>& extra) const {
+    test::write_text(dir_ / keys, script.Text());
+    std::vector<std::string> all = {"--headless", "--keys", (dir_ / keys).string()};
+    all.insert(all.end(), extra.begin(), extra.end());
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 test::RunResult Workspace::Run(const Script& script, const std::vector<std::string>& args,
                                test::RunOptions options,
                                const std::vector<std::string>& extra) const {
-    test::write_text(dir_ / "keys.txt", script.Text());
-    std::vector<std::string> all = {"--headless", "--keys", (dir_ / "keys.txt").string()};
-    all.insert(all.end(), extra.begin(), extra.end());
-    all.insert(all.end(), args.begin(), args.end());
     options.cwd = dir_.path();
-    return test::run(test::program("leveledit"), all, options);
+    return test::run(test::program("leveledit"), Arguments("keys.txt", script, args, extra),
+                     options);
+}
+
+std::unique_ptr<test::Process> Workspace::Start(const Script& script,
+                                                const std::vector<std::string>& args,
+                                                test::RunOptions options) const {
+    options.cwd = dir_.path();
+    const std::string keys = "keys-" + std::to_string(++started_) + ".txt";
+    return std::make_unique<test::Process>(test::program("leveledit"),
+                                           Arguments(keys, script, args, {}), options);
 }
 
 Art::Art() : font(test::read_bytes(test::data_dir() / "zanto.fnt")), sheet(28000), colours(1024) {

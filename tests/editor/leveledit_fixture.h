@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,23 @@ class Workspace {
     std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     std::vector<std::uint8_t> Read(const std::string& name) const;
-    // The names of the files in the directory, sorted, the key script left out.
+    // The names of the files in the directory, sorted, the key scripts left out.
     std::vector<std::string> Files() const;
     // leveledit --headless --keys <script> [extra] args, run in the directory.
     test::RunResult Run(const Script& script, const std::vector<std::string>& args,
                         test::RunOptions options = {},
                         const std::vector<std::string>& extra = {}) const;
+    // The same started in the background, its key script in a file of its own.
+    std::unique_ptr<test::Process> Start(const Script& script, const std::vector<std::string>& args,
+                                         test::RunOptions options = {}) const;
 
   private:
+    // leveledit's command line for a key script in the file keys.
+    std::vector<std::string> Arguments(const std::string& keys, const Script& script,
+                                       const std::vector<std::string>& args,
+                                       const std::vector<std::string>& extra) const;
     test::TempDir dir_;
+    mutable int started_ = 0;
 };
 
 // The 14-row glyphs of zanto.fnt and the tile sheet of zanto.dat, for expected pictures.

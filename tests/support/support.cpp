@@ -5,6 +5,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,41 +63,61 @@ void set_env(const std::map<std::string, std::string>& env) {
     for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
 }
 
-}  // namespace
-
-RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& args,
-              const RunOptions& options) {
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe failed");
-
+std::vector<std::string> command_line(const std::filesystem::path& exe,
+                                      const std::vector<std::string>& args,
+                                      const RunOptions& options) {
     std::vector<std::string> argv_text;
     if (options.unprivileged && geteuid() == 0) {
         argv_text = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
     }
     argv_text.push_back(exe.string());
     argv_text.insert(argv_text.end(), args.begin(), args.end());
+    return argv_text;
+}
+
+// In the child: the standard streams, the session, directory, environment and limits of
+// options, then the program.
+[[noreturn]] void exec_child(std::vector<std::string> argv_text, const RunOptions& options, int in,
+                             int out, int err) {
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd : {in, out, err})
+        if (fd > 2) close(fd);
+    for (int fd : options.closed_streams) close(fd);
+    setsid();  // no controlling terminal: the text screen is standard error
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    set_env(options.env);
+    for (auto [resource, value] : {std::pair{RLIMIT_FSIZE, options.file_size_limit},
+                                   std::pair{RLIMIT_AS, options.address_space_limit}}) {
+        if (value < 0) continue;
+        rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+        setrlimit(resource, &limit);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+int exit_code_of(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& args,
+              const RunOptions& options) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe failed");
+    std::vector<std::string> argv_text = command_line(exe, args, options);
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-            close(fd);
-        setsid();  // no controlling terminal: the text screen is standard error
-        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-        set_env(options.env);
-        if (options.file_size_limit >= 0) {
-            rlimit limit{static_cast<rlim_t>(options.file_size_limit),
-                         static_cast<rlim_t>(options.file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
+        for (int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) close(fd);
+        exec_child(std::move(argv_text), options, in_pipe[0], out_pipe[1], err_pipe[1]);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -153,8 +174,77 @@ RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& 
     close(err_pipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exit_code = exit_code_of(status);
     return result;
+}
+
+namespace {
+
+// A file in memory for a child's standard stream.
+int memory_file(const char* name, const std::string& text = {}) {
+    const int fd = memfd_create(name, 0);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    if (!text.empty() && write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("cannot fill a memory file");
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string contents(int fd) {
+    std::string text;
+    char buffer[65536];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+}  // namespace
+
+Process::Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                 const RunOptions& options)
+    : in_(memory_file("stdin", options.stdin_text)),
+      out_(memory_file("stdout")),
+      err_(memory_file("stderr")) {
+    std::vector<std::string> argv_text = command_line(exe, args, options);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) exec_child(std::move(argv_text), options, in_, out_, err_);
+}
+
+Process::~Process() {
+    if (!ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_}) close(fd);
+}
+
+bool Process::wait_until_stopped(int timeout_s) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    while (!ended_ && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t changed = waitpid(pid_, &status, WUNTRACED | WNOHANG);
+        if (changed == pid_ && WIFSTOPPED(status)) return true;
+        if (changed == pid_) {
+            ended_ = true;
+            status_ = status;
+        }
+        usleep(2000);
+    }
+    return false;
+}
+
+void Process::signal(int signal_number) {
+    kill(pid_, signal_number);
+}
+
+RunResult Process::wait() {
+    if (!ended_) {
+        waitpid(pid_, &status_, 0);
+        ended_ = true;
+    }
+    return {exit_code_of(status_), contents(out_), contents(err_)};
 }
 
 bool have_program(const std::string& name) {

@@ -44,12 +44,36 @@ struct RunOptions {
     std::string stdin_text;                  // fed to standard input
     bool unprivileged = false;               // run as user nobody when root (setpriv)
     long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, -1 for none
+    long address_space_limit = -1;           // RLIMIT_AS in bytes, -1 for none
+    std::vector<int> closed_streams;         // of 0, 1, 2: started without them
     int timeout_s = 120;                     // killed after this long (exit code 128 + 9)
 };
 
 // Runs the program with the arguments (argv[0] is added) and waits for it.
 RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& args,
               const RunOptions& options = {});
+
+// A program started in the background, for tests that stop it (ZANTO_STOP), signal it or
+// race it with another. Its standard output and error are kept until it has ended.
+class Process {
+  public:
+    Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
+            const RunOptions& options = {});
+    ~Process();  // kills it when it has not ended
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    // True once it has stopped itself; false when it ended instead, or not within timeout_s.
+    bool wait_until_stopped(int timeout_s = 60);
+    void signal(int signal_number);
+    // Waits for its end.
+    RunResult wait();
+
+  private:
+    int in_, out_, err_;
+    int pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
 std::string read_text(const std::filesystem::path& file);

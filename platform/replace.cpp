@@ -23,9 +23,11 @@ namespace {
 constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
 
+// Never destroyed: a library's exit() (the display gone) may still save after the
+// program's static objects are gone.
 std::vector<std::string>& pending() {
-    static std::vector<std::string> names;
-    return names;
+    static auto* names = new std::vector<std::string>;
+    return *names;
 }
 
 void forget(const std::string& path) {
@@ -43,9 +45,9 @@ std::string directory_of(const std::string& path) {
 std::string candidate_name(const std::string& path) {
     static constexpr std::string_view kLetters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::random_device random;
+    static auto* random = new std::random_device;  // never destroyed, as pending()
     std::string name = path + ".";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % kLetters.size()];
+    for (int i = 0; i < 6; ++i) name += kLetters[(*random)() % kLetters.size()];
     return name + kTemporarySuffix;
 }
 

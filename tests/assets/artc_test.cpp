@@ -98,7 +98,7 @@ TEST(Artc, AFailedWriteLeavesNothingBehind) {
         limited);
     EXPECT_EQ(full.exit_code, 2);
     EXPECT_EQ(test::read_text(kept), "old");
-    EXPECT_FALSE(std::filesystem::exists(dir / "zanto.dat.tmp"));
+    EXPECT_EQ(test::temporary_files(dir.path()), std::vector<std::string>{});
 }
 
 TEST(Artc, MissingSourceAndWrongUse) {

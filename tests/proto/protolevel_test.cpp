@@ -158,7 +158,7 @@ TEST(ProtoLevelTool, AFailedWriteKeepsTheOldLevel) {
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
     EXPECT_EQ(test::read_bytes(dir / "level.da1"), (Bytes{0, 0, 0, 0}));
-    EXPECT_FALSE(std::filesystem::exists(dir / "level.da1.tmp"));
+    EXPECT_EQ(test::temporary_files(dir.path()), std::vector<std::string>{});
 }
 
 TEST(ProtoLevelSource, TheCommittedLevelHasAStartCoinsAndBars) {

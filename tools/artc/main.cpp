@@ -9,6 +9,7 @@
 #include "art_source.h"
 #include "files.h"
 #include "platform/png.h"
+#include "platform/replace.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::optional<T> load(const std::string& path, Parser parse) {
 }
 
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    if (!toolfiles::replace_file(path, bytes)) return true;
+    if (platform::write_whole_file(path, bytes) == 0) return true;
     std::cerr << "artc: cannot write " << path << "\n";
     return false;
 }

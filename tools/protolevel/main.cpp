@@ -1,11 +1,12 @@
 // protolevel: builds the prototype's "level.da1" from its text source.
 #include <csignal>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "files.h"
+#include "platform/replace.h"
 #include "protolevel.h"
 
 int main(int argc, char** argv) {
@@ -30,10 +31,9 @@ int main(int argc, char** argv) {
     }
     const auto& bytes = std::get<std::vector<std::uint8_t>>(result);
 
-    if (const auto failure = toolfiles::replace_file(output, bytes)) {
-        std::cerr << "protolevel: cannot write " << failure->path.string();
-        if (failure->error) std::cerr << ": " << failure->error.message();
-        std::cerr << "\n";
+    if (const int error = platform::write_whole_file(output.string(), bytes)) {
+        std::cerr << "protolevel: cannot write " << output.string() << ": " << std::strerror(error)
+                  << "\n";
         return 2;
     }
     return 0;

@@ -146,7 +146,7 @@ TEST_P(FaultSweep, EveryFailingCallEndsAsDocumented) {
 std::vector<Sweep> Sweeps() {
     std::vector<Sweep> sweeps;
     for (const Scenario& s : Scenarios())
-        for (const char* call : {"open", "read", "write", "close", "rename", "alloc"})
+        for (const char* call : {"open", "read", "write", "close", "rename", "alloc", "link"})
             sweeps.push_back({s.name, call});
     return sweeps;
 }

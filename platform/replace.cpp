@@ -273,6 +273,11 @@ int write_whole_file(const std::string& path, std::span<const std::uint8_t> byte
 }
 
 int check_writable(const std::string& path, std::string& culprit) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        culprit = path;
+        return EISDIR;
+    }
     if (is_special(path)) return 0;
     return check_replaceable(follow_links(path), Backup::None, culprit);
 }

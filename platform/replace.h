@@ -84,8 +84,9 @@ int check_replaceable(const std::string& target, Backup backup, std::string& cul
 // errno.
 int write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Whether write_whole_file could write path: a device or pipe is taken as it is, else the
-// check of check_replaceable. 0 or the errno, with the directory at fault in culprit.
+// Whether write_whole_file could write path: a directory cannot be, a device or pipe is
+// taken as it is, anything else is checked as check_replaceable does. 0 or the errno, with
+// the directory at fault in culprit.
 int check_writable(const std::string& path, std::string& culprit);
 
 // Removes every temporary file still pending (the program is ending).

@@ -68,20 +68,36 @@ TEST(RuntimeErrorLine, SegmentDependsOnTheFileNameAlone) {
 }
 
 TEST(Faults, FailOnlyTheNamedCallAtItsCount) {
-    ASSERT_FALSE(faults::configure("write:3"));
-    std::vector<bool> writes;
-    for (int i = 0; i < 5; ++i) writes.push_back(faults::should_fail(faults::Call::Write));
-    EXPECT_EQ(writes, (std::vector<bool>{false, false, true, false, false}));
-    EXPECT_FALSE(faults::should_fail(faults::Call::Read));
-    EXPECT_FALSE(faults::should_fail(faults::Call::Read));
-    EXPECT_FALSE(faults::should_fail(faults::Call::Read));
+    struct Case {
+        const char* setting;
+        faults::Call call;
+        std::vector<bool> fails;  // of its first calls
+        faults::Call other;       // never fails
+    };
+    const Case cases[] = {
+        {"write:3", faults::Call::Write, {false, false, true, false, false}, faults::Call::Read},
+        {"link:2", faults::Call::Link, {false, true, false, false}, faults::Call::Rename},
+        {"link:4", faults::Call::Link, {false, false, false, true, false}, faults::Call::Open},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(faults::configure(c.setting)) << c.setting;
+        std::vector<bool> fails;
+        for (std::size_t i = 0; i < c.fails.size(); ++i) {
+            fails.push_back(faults::should_fail(c.call));
+        }
+        EXPECT_EQ(fails, c.fails) << c.setting;
+        EXPECT_FALSE(faults::should_fail(c.other)) << c.setting;
+        EXPECT_FALSE(faults::should_fail(c.other)) << c.setting;
+        EXPECT_FALSE(faults::should_fail(c.other)) << c.setting;
+    }
 }
 
 TEST(Faults, EachCallHasItsName) {
     const std::pair<const char*, faults::Call> calls[] = {
         {"open", faults::Call::Open},     {"read", faults::Call::Read},
         {"write", faults::Call::Write},   {"close", faults::Call::Close},
-        {"rename", faults::Call::Rename}, {"alloc", faults::Call::Alloc}};
+        {"rename", faults::Call::Rename}, {"alloc", faults::Call::Alloc},
+        {"link", faults::Call::Link}};
     for (auto [name, call] : calls) {
         ASSERT_FALSE(faults::configure((std::string(name) + ":1").c_str()));
         EXPECT_TRUE(faults::should_fail(call)) << name;
@@ -96,14 +112,44 @@ TEST(Faults, UnsetMeansNoFailure) {
 }
 
 TEST(Faults, MalformedSettingIsRefused) {
-    for (const char* bad :
-         {"open", "open:", "open:0", "open:x", "seek:1", ":1", "open:1x", "OPEN:1"}) {
+    // refresh is a count to stop at (ZANTO_STOP), no call to fail.
+    for (const char* bad : {"open", "open:", "open:0", "open:x", "seek:1", ":1", "open:1x",
+                            "OPEN:1", "link:0", "refresh:1"}) {
         auto error = faults::configure(bad);
         ASSERT_TRUE(error) << bad;
         EXPECT_NE(error->find("ZANTO_FAIL"), std::string::npos);
         EXPECT_FALSE(faults::should_fail(faults::Call::Open));
     }
     faults::configure(nullptr);
+}
+
+// The stops are only read here: a stop reached would stop the tests themselves.
+class FaultStops : public testing::Test {
+  protected:
+    void TearDown() override { EXPECT_FALSE(faults::configure_stop(nullptr)); }
+};
+
+TEST_F(FaultStops, SettingsAreAccepted) {
+    for (const char* setting : {"open:1", "read:3", "write:7", "close:2", "rename:1", "alloc:9",
+                                "link:2", "refresh:5", "refresh:1", "refresh:123456"}) {
+        EXPECT_FALSE(faults::configure_stop(setting)) << setting;
+    }
+    EXPECT_FALSE(faults::configure_stop(nullptr));
+    EXPECT_FALSE(faults::configure_stop(""));
+}
+
+TEST_F(FaultStops, MalformedSettingIsRefused) {
+    for (const char* bad : {"refresh", "refresh:", "refresh:0", "refresh:x", "seek:1", "open:x",
+                            "open:0", ":5", "link:2x", "REFRESH:5", "retrace:5"}) {
+        const auto error = faults::configure_stop(bad);
+        ASSERT_TRUE(error) << bad;
+        EXPECT_NE(error->find("ZANTO_STOP"), std::string::npos) << *error;
+        EXPECT_EQ(error->find("ZANTO_FAIL"), std::string::npos) << *error;
+        EXPECT_NE(error->find("refresh"), std::string::npos) << *error;
+        std::string shown = "\"";  // the setting itself, in quotes
+        shown.append(bad).push_back('"');
+        EXPECT_NE(error->find(shown), std::string::npos) << *error;
+    }
 }
 
 }  // namespace

@@ -114,6 +114,54 @@ TEST(LevelPlay, SearchReportsTheCoinsOutOfReach) {
     EXPECT_EQ(result.missed[0].row, 40);
 }
 
+TEST(LevelPlay, SearchWalksWhereWalkingWorks) {
+    // Coins on the floor on both sides of the start: the route walks there, one turn, no jump.
+    Level level = Floor();
+    AddCoin(level, 12, 97);
+    AddCoin(level, 16, 97);
+    AddCoin(level, 0, 97);
+    const auto result = levelplay::Search(level);
+    ASSERT_TRUE(result.complete);
+    const auto figures = levelplay::Measure(level, result.events, result.frames);
+    EXPECT_EQ(figures.jumps, 0);
+    int turns = 0;
+    levelplay::Key last = levelplay::kCtrl;
+    for (const KeyEvent& event : result.events) {
+        EXPECT_NE(event.key, levelplay::kAlt);
+        if (!event.down || (event.key != levelplay::kLeft && event.key != levelplay::kRight))
+            continue;
+        if (last != levelplay::kCtrl && event.key != last) ++turns;
+        last = event.key;
+    }
+    EXPECT_EQ(turns, 1);
+}
+
+TEST(LevelPlay, FiguresMeasureTheJumpsOfARoute) {
+    // The floor of row 98 with a gap over the abyss at columns 10..12, and a crate on the far
+    // side: the hero runs, jumps the gap, then jumps onto the crate.
+    Level level = Floor();
+    for (int c = 10; c <= 12; ++c) level.map[static_cast<std::size_t>(c * 100 + 98)] = 255;
+    level.map[static_cast<std::size_t>(20 * 100 + 97)] = 44;
+    // The port holds one byte a frame: keys pressed together go down a frame apart.
+    const std::vector<KeyEvent> events = {
+        {0, true, levelplay::kCtrl},     {1, true, levelplay::kRight},
+        {70, true, levelplay::kAlt},     {140, false, levelplay::kAlt},
+        {150, false, levelplay::kRight}, {151, false, levelplay::kCtrl},
+        {200, true, levelplay::kRight},  {222, true, levelplay::kAlt},
+        {247, false, levelplay::kRight}, {262, false, levelplay::kAlt}};
+    const auto steps = levelplay::Play(level, events, 320);
+    ASSERT_EQ(steps[319].y, 96 * 14) << "on the crate at last";
+    const auto figures = levelplay::Measure(level, events, 320);
+    EXPECT_EQ(figures.frames, 320);
+    EXPECT_EQ(figures.jumps, 2);
+    EXPECT_EQ(figures.runningJumps, 1);
+    EXPECT_EQ(figures.deadlyGaps, 1);
+    EXPECT_EQ(figures.narrowestLanding, 20);  // the crate
+    EXPECT_GT(figures.longestJump, 100);      // the running jump over three columns
+    EXPECT_EQ(levelplay::FormatFigures(figures).rfind("frames=320 jumps=2 running-jumps=1 ", 0),
+              0u);
+}
+
 TEST(LevelPlay, ScriptReleasesTheHeldKeysOneAFrameAfterTheLastFrame) {
     const std::vector<KeyEvent> events = {{0, true, levelplay::kRight},
                                           {3, true, levelplay::kAlt},

@@ -13,10 +13,13 @@ namespace {
 constexpr std::string_view kUsage =
     "levelcheck [-o DIR] LEVELFILE...\n"
     "  Searches, for each level file of the current directory, key inputs that collect\n"
-    "  every coin in one life. Writes DIR/NAME.keys (the inputs, frames counted from the\n"
-    "  level's first frame of play) and DIR/NAME.path (the hero's x, y and coins after\n"
-    "  each frame). Exit code 1 when a level cannot be completed; its unreachable coins are\n"
-    "  listed.\n";
+    "  every coin in one life, walking where walking works (each jump and each turn back\n"
+    "  costs the search as much as 40 and 30 frames). Writes DIR/NAME.keys (the inputs,\n"
+    "  frames counted from the level's first frame of play), DIR/NAME.path (the hero's x,\n"
+    "  y and coins after each frame) and DIR/NAME.figures (frames, jumps, running jumps,\n"
+    "  the longest jump across and the narrowest landing in pixels, and the jumps over\n"
+    "  deadly gaps on that route). Exit code 1 when a level cannot be completed; its\n"
+    "  unreachable coins are listed.\n";
 
 std::string Stem(const std::string& fileName) {
     const auto dot = fileName.rfind('.');
@@ -67,17 +70,20 @@ bool CheckLevel(const std::string& fileName, const std::string& outDir) {
     }
     const std::string summary = fileName + ": " + std::to_string(level.coinTotal) + " coins in " +
                                 std::to_string(result.frames) + " frames";
+    const std::string figures =
+        levelplay::FormatFigures(levelplay::Measure(level, result.events, result.frames));
     const bool written =
         WriteText(stem + ".keys",
                   levelplay::FormatScript(
                       result.events, result.frames,
-                      {summary, "times are frames of play from the level's first"})) &&
-        WriteText(stem + ".path", path);
+                      {summary, figures, "times are frames of play from the level's first"})) &&
+        WriteText(stem + ".path", path) && WriteText(stem + ".figures", figures + "\n");
     if (!written) {
-        std::printf("%s: cannot write %s.keys and .path\n", fileName.c_str(), stem.c_str());
+        std::printf("%s: cannot write %s.keys, .path and .figures\n", fileName.c_str(),
+                    stem.c_str());
         return false;
     }
-    std::printf("%s (%ld states searched)\n", summary.c_str(), result.nodes);
+    std::printf("%s: %s (%ld states searched)\n", summary.c_str(), figures.c_str(), result.nodes);
     return true;
 }
 

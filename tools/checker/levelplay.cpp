@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <queue>
 #include <unordered_map>
@@ -42,11 +43,13 @@ class WorldOn {
     std::uint8_t* saved_;
 };
 
-// The hero with its keyboard: the port's byte and the keys held down.
+// The hero with its keyboard: the port's byte, the keys held down and the way the last
+// arrow pressed points.
 struct Pad {
     Player hero;
     std::uint8_t port = 0;
-    std::uint8_t held = 0;  // bit k: Key k is down
+    std::uint8_t held = 0;       // bit k: Key k is down
+    std::uint8_t lastArrow = 0;  // 1 + kLeft or 1 + kRight once an arrow was pressed
 };
 
 // Action 0 leaves the keys alone; action 1 + k presses key k, or releases it when held.
@@ -75,7 +78,30 @@ KeyEvent Apply(Pad& pad, int action, int frame) {
     const bool down = (pad.held & bit) == 0;
     pad.held ^= bit;
     pad.port = CodeOf(key, down);
+    if (down && (key == kLeft || key == kRight)) pad.lastArrow = static_cast<std::uint8_t>(action);
     return {frame, down, key};
+}
+
+// Whether the action presses the arrow opposite to the last one pressed.
+bool Reverses(const Pad& pad, int action) {
+    const bool arrow = action == 1 + kLeft || action == 1 + kRight;
+    return arrow && pad.lastArrow != 0 && pad.lastArrow != action &&
+           (pad.held & (1u << (action - 1))) == 0;
+}
+
+// Whether the frame's update took the hero off the ground into a jump.
+bool TookOff(const Player& before, const Player& after) {
+    return before.jumpTimer == 0 && before.airborne == 0 && after.jumpTimer > 0;
+}
+
+bool Blocking(std::uint8_t tile) {
+    return tile != kEmptyCell && ClassOf(tile) != Passable;
+}
+
+// The hero's collision box at (x, y) reaches cell (c, r), as in Player::Move.
+bool Touches(int x, int y, int c, int r) {
+    return c * kCellWidth - 18 < x && x < c * kCellWidth + 18 && r * kCellHeight - 14 < y &&
+           y < r * kCellHeight + 18;
 }
 
 // What decides the hero's future: its motion state and the keys. The port matters only
@@ -92,6 +118,7 @@ std::uint64_t StateKey(const Pad& pad) {
     k = k << 1 | p.movingRight;
     k = k << 1 | (pad.port == kScanAlt ? 1u : 0u);
     k = k << 4 | pad.held;
+    k = k << 2 | pad.lastArrow;
     return k;
 }
 
@@ -142,6 +169,7 @@ struct Node {
     Pad pad;
     std::int32_t parent;
     std::int32_t frames;  // frames since the search started
+    std::int32_t cost;    // the frames, with each jump and each turn back at its cost
     std::uint8_t action;
 };
 
@@ -309,7 +337,7 @@ class Searcher {
         seen_.Clear();
         using Item = std::pair<long, std::int32_t>;  // priority, node
         std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-        nodes_.push_back({start, -1, 0, 0});
+        nodes_.push_back({start, -1, 0, 0, 0});
         seen_.Insert(StateKey(start));
         open.push({0, 0});
         while (!open.empty() && static_cast<long>(nodes_.size()) < limits_.nodesPerCoin) {
@@ -321,8 +349,12 @@ class Searcher {
                 child.parent = current;
                 child.action = static_cast<std::uint8_t>(action);
                 child.frames += 1;
+                child.cost += 1;
+                if (Reverses(child.pad, action)) child.cost += limits_.reversalCost;
                 if (action != 0) Apply(child.pad, action, 0);
+                const Player before = child.pad.hero;
                 child.pad.hero.HandleInput(child.pad.port);
+                if (TookOff(before, child.pad.hero)) child.cost += limits_.jumpCost;
                 const auto coins = TakenNear(child.pad.hero, true);
                 const bool took = std::any_of(coins.begin(), coins.end(), [this](int coin) {
                     return !banned_[static_cast<std::size_t>(coin)];
@@ -340,7 +372,7 @@ class Searcher {
                 nodes_.push_back(child);
                 // Frames count twice because the hero covers 2 pixels a frame at best; the
                 // guide weighs six times as much, which favours progress over short paths.
-                open.push({2L * child.frames + 6L * estimate,
+                open.push({2L * child.cost + 6L * estimate,
                            static_cast<std::int32_t>(nodes_.size() - 1)});
             }
         }
@@ -489,6 +521,90 @@ std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, 
 
 SearchResult Search(const Level& level, const SearchLimits& limits) {
     return Searcher(level, limits).Run();
+}
+
+namespace {
+
+// The width of the surface the standing hero stands on: the run of blocking cells, with
+// nothing blocking above them, that holds the cells under its feet.
+int SurfaceWidth(const Player& hero) {
+    const int column = hero.x / kCellWidth, row = hero.y / kCellHeight;
+    int surface = -1, left = kMapColumns, right = -1;
+    for (int c = column - 1; c <= column + 1; ++c) {
+        for (int r = row - 1; r <= row + 2; ++r) {
+            if (Touches(hero.x, hero.y + 2, c, r) && !Touches(hero.x, hero.y, c, r) &&
+                Blocking(ReadCell(c, r))) {
+                surface = r;
+                left = std::min(left, c);
+                right = std::max(right, c);
+            }
+        }
+    }
+    if (surface < 0) return 0;
+    const auto open_top = [surface](int c) {
+        return Blocking(ReadCell(c, surface)) && !Blocking(ReadCell(c, surface - 1));
+    };
+    while (left > 0 && open_top(left - 1)) --left;
+    while (right < kMapColumns - 1 && open_top(right + 1)) ++right;
+    return (right - left + 1) * kCellWidth;
+}
+
+// Nothing to stand on below any column the hero spans, down to the world's bottom.
+bool OverTheAbyss(const Player& hero) {
+    const int column = hero.x / kCellWidth;
+    for (int c = column - 1; c <= column + 1; ++c) {
+        if (!Touches(hero.x, hero.y, c, hero.y / kCellHeight)) continue;
+        for (int r = std::max(hero.y / kCellHeight, 0); r < kMapRows; ++r) {
+            if (Blocking(ReadCell(c, r))) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Figures Measure(const Level& level, const std::vector<KeyEvent>& events, int frames) {
+    std::vector<std::uint8_t> map = level.map;
+    WorldOn world(map);
+    Player hero;
+    hero.Place(level.startX, level.startY);
+    std::uint8_t port = 0;
+    std::size_t next = 0;
+    Figures figures;
+    figures.frames = frames;
+    bool jumping = false, overAbyss = false;
+    int takeOffX = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        for (; next < events.size() && events[next].frame <= frame; ++next)
+            port = CodeOf(events[next].key, events[next].down);
+        const Player before = hero;
+        hero.HandleInput(port);
+        if (TookOff(before, hero)) {
+            jumping = true;
+            overAbyss = false;
+            takeOffX = before.x;
+            ++figures.jumps;
+            if (hero.speed == 2 && (hero.movingLeft || hero.movingRight)) ++figures.runningJumps;
+        }
+        if (!jumping) continue;
+        overAbyss = overAbyss || OverTheAbyss(hero);
+        if (hero.airborne != 0 || hero.jumpTimer != 0) continue;
+        jumping = false;
+        figures.longestJump = std::max(figures.longestJump, std::abs(hero.x - takeOffX));
+        const int width = SurfaceWidth(hero);
+        if (width > 0 && (figures.narrowestLanding == 0 || width < figures.narrowestLanding))
+            figures.narrowestLanding = width;
+        if (overAbyss) ++figures.deadlyGaps;
+    }
+    return figures;
+}
+
+std::string FormatFigures(const Figures& f) {
+    return "frames=" + std::to_string(f.frames) + " jumps=" + std::to_string(f.jumps) +
+           " running-jumps=" + std::to_string(f.runningJumps) +
+           " longest-jump=" + std::to_string(f.longestJump) +
+           " narrowest-landing=" + std::to_string(f.narrowestLanding) +
+           " deadly-gaps=" + std::to_string(f.deadlyGaps);
 }
 
 std::vector<KeyEvent> ReleaseAll(const std::vector<KeyEvent>& events, int frames) {

@@ -59,6 +59,10 @@ std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, 
 struct SearchLimits {
     long nodesPerCoin = 4'000'000;  // states stored while looking for the next coin
     int backtracks = 8;             // times a coin taken may be undone to try another first
+    // What a jump and a turn back cost, in frames: of the ways to the next coin the search
+    // keeps the one a player would take, walking where walking works.
+    int jumpCost = 40;
+    int reversalCost = 30;
 };
 
 struct SearchResult {
@@ -74,6 +78,22 @@ struct SearchResult {
 // still to be taken. When the coins taken leave the others out of reach, the latest one is
 // undone and another coin is sought first.
 SearchResult Search(const Level& level, const SearchLimits& limits = {});
+
+// What a designer balances a level by, measured on a route through it.
+struct Figures {
+    int frames = 0;
+    int jumps = 0;             // take-offs
+    int runningJumps = 0;      // take-offs at running speed with an arrow held
+    int longestJump = 0;       // the widest jump, take-off to landing, in pixels across
+    int narrowestLanding = 0;  // the narrowest surface a jump lands on, in pixels; 0 for none
+    int deadlyGaps = 0;        // jumps over a drop with nothing to stand on to the world's bottom
+};
+
+// Plays the events as Play does and measures the route they take.
+Figures Measure(const Level& level, const std::vector<KeyEvent>& events, int frames);
+
+// "frames=F jumps=J running-jumps=R longest-jump=L narrowest-landing=N deadly-gaps=D".
+std::string FormatFigures(const Figures& figures);
 
 // The key script of a level's events, frames as times; every held key released after the
 // last frame, one per frame. Lines starting with '#' carry the comment lines given.

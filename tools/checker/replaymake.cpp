@@ -28,7 +28,8 @@ namespace {
 constexpr std::string_view kUsage =
     "replaymake ZANTO DATADIR CHECKDIR OUTPUT\n"
     "  Plays the game ZANTO headless in a copy of DATADIR with the scripts CHECKDIR/levelNN.keys\n"
-    "  of levelcheck, level after level, and writes the replay of the whole game to OUTPUT.\n";
+    "  of levelcheck, level after level, and writes the replay of the whole game to OUTPUT,\n"
+    "  with each level's figures (CHECKDIR/levelNN.figures) in its header.\n";
 
 constexpr int kLevels = 10;
 // Frames that surely cover a level's intro and fades; the run stops there.
@@ -209,8 +210,10 @@ void MakeReplay(const fs::path& zanto, const fs::path& data, const fs::path& che
         const auto path = ReadPath(checks / (LevelName(n) + ".path"));
         if (path.empty()) Fail(LevelName(n) + ": empty path");
         for (const Event& e : events) script.push_back({base + e.when, e.text});
+        std::string figures = ReadText(checks / (LevelName(n) + ".figures"));
+        while (!figures.empty() && figures.back() == '\n') figures.pop_back();
         summary.push_back(LevelName(n) + ".dat from retrace " + std::to_string(base) + ", " +
-                          std::to_string(path.size()) + " frames");
+                          std::to_string(path.size()) + " frames; " + figures);
         const long end = base + static_cast<long>(path.size());
         if (n + 1 == kLevels) {
             script.push_back({end + kEndingFrames, "down Enter"});

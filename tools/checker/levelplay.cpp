@@ -572,7 +572,8 @@ Figures Measure(const Level& level, const std::vector<KeyEvent>& events, int fra
     std::size_t next = 0;
     Figures figures;
     figures.frames = frames;
-    bool jumping = false, overAbyss = false;
+    // A flight runs from leaving the ground, by a jump or off an edge, to standing again.
+    bool flying = false, jumped = false, overAbyss = false;
     int takeOffX = 0;
     for (int frame = 0; frame < frames; ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next)
@@ -580,21 +581,26 @@ Figures Measure(const Level& level, const std::vector<KeyEvent>& events, int fra
         const Player before = hero;
         hero.HandleInput(port);
         if (TookOff(before, hero)) {
-            jumping = true;
-            overAbyss = false;
-            takeOffX = before.x;
             ++figures.jumps;
             if (hero.speed == 2 && (hero.movingLeft || hero.movingRight)) ++figures.runningJumps;
         }
-        if (!jumping) continue;
+        const bool standing = hero.airborne == 0 && hero.jumpTimer == 0;
+        if (!flying && !standing) {
+            flying = true;
+            jumped = TookOff(before, hero);
+            overAbyss = false;
+            takeOffX = before.x;
+        }
+        if (!flying) continue;
         overAbyss = overAbyss || OverTheAbyss(hero);
-        if (hero.airborne != 0 || hero.jumpTimer != 0) continue;
-        jumping = false;
+        if (!standing) continue;
+        flying = false;
+        if (overAbyss) ++figures.deadlyGaps;
+        if (!jumped) continue;
         figures.longestJump = std::max(figures.longestJump, std::abs(hero.x - takeOffX));
         const int width = SurfaceWidth(hero);
         if (width > 0 && (figures.narrowestLanding == 0 || width < figures.narrowestLanding))
             figures.narrowestLanding = width;
-        if (overAbyss) ++figures.deadlyGaps;
     }
     return figures;
 }

@@ -86,7 +86,7 @@ struct Figures {
     int runningJumps = 0;      // take-offs at running speed with an arrow held
     int longestJump = 0;       // the widest jump, take-off to landing, in pixels across
     int narrowestLanding = 0;  // the narrowest surface a jump lands on, in pixels; 0 for none
-    int deadlyGaps = 0;        // jumps over a drop with nothing to stand on to the world's bottom
+    int deadlyGaps = 0;        // jumps and falls that cross a drop with nothing below to the bottom
 };
 
 // Plays the events as Play does and measures the route they take.

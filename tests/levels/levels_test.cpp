@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,43 +91,52 @@ TEST_P(BuiltLevel, HasTheEditorsLayoutWithEveryRecordInsideTheMap) {
     EXPECT_EQ(level.start.value, 255);
 }
 
-TEST_P(BuiltLevel, HasCoinsPlatformsScenerySpreadOverTheWorld) {
+TEST_P(BuiltLevel, HasCoinsPlatformsAndAnimatedScenery) {
     const LevelFile level = Decode(GetParam());
     EXPECT_GE(Coins(level), 5);
     std::set<int> tiles;
-    int lowestRow = 0, highestRow = 99, leftmost = 99, rightmost = 0;
-    for (const Record& r : level.tiles) {
-        tiles.insert(r.value);
-        lowestRow = std::max(lowestRow, r.y / 14);
-        highestRow = std::min(highestRow, r.y / 14);
-        leftmost = std::min(leftmost, r.x / 20);
-        rightmost = std::max(rightmost, r.x / 20);
-    }
+    for (const Record& r : level.tiles) tiles.insert(r.value);
     const auto any_of = [&](std::initializer_list<int> wanted) {
         return std::any_of(wanted.begin(), wanted.end(), [&](int t) { return tiles.count(t) > 0; });
     };
     EXPECT_TRUE(any_of({0, 2, 4, 6, 7})) << "no jump-through platform";
     EXPECT_TRUE(any_of({8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 83, 85}))
         << "no animated scenery";
-    EXPECT_EQ(lowestRow, 99);
-    EXPECT_LE(highestRow, 60);
-    EXPECT_EQ(leftmost, 0);
-    EXPECT_EQ(rightmost, 99);
 }
 
-TEST_P(BuiltLevel, HasAGapInTheGroundToFallOutOfTheWorld) {
-    const LevelFile level = Decode(GetParam());
-    std::array<bool, 100> bottom{};
-    for (const Record& r : level.tiles)
-        if (r.y / 14 == 99 && Blocks(r.value)) bottom[static_cast<std::size_t>(r.x / 20)] = true;
+// A level's cells as a grid: (column, row) to tile, the enemies' cells marked by kEnemyCell.
+constexpr int kEnemyCell = 1000;
+using Grid = std::map<std::pair<int, int>, int>;
+
+Grid CellsOf(const LevelFile& level) {
+    Grid cells;
+    for (const Record& r : level.tiles) cells[{r.x / 20, r.y / 14}] = r.value;
+    for (const Record& r : level.enemies) cells[{r.x / 20, r.y / 14}] = kEnemyCell;
+    return cells;
+}
+
+bool BlocksAt(const Grid& cells, int column, int row) {
+    const auto cell = cells.find({column, row});
+    return cell != cells.end() && Blocks(cell->second);
+}
+
+// A surface: something to stand on with nothing solid or jump-through above it.
+bool SurfaceAt(const Grid& cells, int column, int row) {
+    return BlocksAt(cells, column, row) && !BlocksAt(cells, column, row - 1);
+}
+
+TEST_P(BuiltLevel, HasAGapToFallOutOfTheWorld) {
+    // Beside some surface, a column with nothing to stand on from that surface's row down to
+    // the bottom: falling there costs a life.
+    const Grid cells = CellsOf(Decode(GetParam()));
     bool gap = false;
-    for (int c = 1; c < 99; ++c) {
-        if (bottom[static_cast<std::size_t>(c)]) continue;
-        const bool groundLeft =
-            std::any_of(bottom.begin(), bottom.begin() + c, [](bool b) { return b; });
-        const bool groundRight =
-            std::any_of(bottom.begin() + c, bottom.end(), [](bool b) { return b; });
-        gap = gap || (groundLeft && groundRight);
+    for (int c = 1; c < 99 && !gap; ++c) {
+        for (int r = 1; r < 100 && !gap; ++r) {
+            if (!SurfaceAt(cells, c - 1, r) && !SurfaceAt(cells, c + 1, r)) continue;
+            bool open = true;
+            for (int below = r; below < 100 && open; ++below) open = !BlocksAt(cells, c, below);
+            gap = open;
+        }
     }
     EXPECT_TRUE(gap);
 }
@@ -154,30 +165,66 @@ TEST_P(BuiltLevel, IsWhatTheEditorWritesBackAfterLoadingIt) {
     EXPECT_EQ(test::read_bytes(dir / name), test::read_bytes(test::data_dir() / name));
 }
 
+TEST_P(BuiltLevel, SourceBeginsWithItsNameAndIdea) {
+    const std::string source =
+        test::read_text(std::filesystem::path(ZANTO_SOURCE_DIR) /
+                        ("assets/levels/level0" + std::to_string(GetParam()) + ".txt"));
+    const auto text = test::lines(source);
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text[0].rfind("# Level " + std::to_string(GetParam() + 1) + ": ", 0), 0u) << text[0];
+    EXPECT_EQ(text[0].back(), '.') << text[0];
+    int idea = 0;
+    while (1 + idea < static_cast<int>(text.size()) &&
+           text[static_cast<std::size_t>(1 + idea)].rfind("# Legend", 0) != 0)
+        ++idea;
+    EXPECT_GE(idea, 2) << "two or three lines on the level's idea";
+    EXPECT_LE(idea, 3) << "two or three lines on the level's idea";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltLevel, testing::Range(0, 10),
                          [](const testing::TestParamInfo<int>& info) {
                              return "level0" + std::to_string(info.param);
                          });
 
-// The widest stretch of columns with nothing to stand on near the bottom of the world
-// (rows 88..99): the longest jump over the abyss that a level asks for.
-int WidestGap(const LevelFile& level) {
-    std::array<bool, 100> ground{};
-    for (const Record& r : level.tiles)
-        if (r.y / 14 >= 88 && Blocks(r.value)) ground[static_cast<std::size_t>(r.x / 20)] = true;
-    int widest = 0, run = 0;
-    for (bool g : ground) {
-        run = g ? 0 : run + 1;
-        widest = std::max(widest, run);
+// The rows that hold a long floor: 30 or more surfaces.
+std::set<int> FloorRows(const Grid& cells) {
+    std::set<int> rows;
+    for (int r = 0; r < 100; ++r) {
+        int surfaces = 0;
+        for (int c = 0; c < 100; ++c) surfaces += SurfaceAt(cells, c, r);
+        if (surfaces >= 30) rows.insert(r);
     }
-    return widest;
+    return rows;
 }
 
-TEST(BuiltLevels, GapsWidenFromAGentleStartToRunningJumps) {
-    EXPECT_LE(WidestGap(Decode(0)), 2);
-    for (int n = 1; n < 10; ++n)
-        EXPECT_GE(WidestGap(Decode(n)), WidestGap(Decode(n - 1))) << LevelName(n);
-    EXPECT_GE(WidestGap(Decode(9)), 5);
+// Ten places, not one template: no two levels share much of their cells or their floors.
+TEST(BuiltLevels, NoTwoLevelsShareASkeleton) {
+    std::vector<Grid> levels;
+    for (int n = 0; n < 10; ++n) levels.push_back(CellsOf(Decode(n)));
+    double floorShares = 0;
+    int pairs = 0;
+    for (int a = 0; a < 10; ++a) {
+        for (int b = a + 1; b < 10; ++b) {
+            const Grid& one = levels[static_cast<std::size_t>(a)];
+            const Grid& other = levels[static_cast<std::size_t>(b)];
+            int both = 0;
+            for (const auto& [cell, tile] : one) both += other.count(cell) > 0;
+            const auto smaller = std::min(one.size(), other.size());
+            EXPECT_LE(both * 4, static_cast<int>(smaller))
+                << LevelName(a) << " and " << LevelName(b) << " share " << both << " of " << smaller
+                << " cells";
+            const std::set<int> floorsA = FloorRows(one), floorsB = FloorRows(other);
+            EXPECT_NE(floorsA, floorsB) << LevelName(a) << " and " << LevelName(b)
+                                        << " have their long floors on the same rows";
+            std::vector<int> shared;
+            std::set_intersection(floorsA.begin(), floorsA.end(), floorsB.begin(), floorsB.end(),
+                                  std::back_inserter(shared));
+            const auto fewer = std::min(floorsA.size(), floorsB.size());
+            floorShares += fewer == 0 ? 0.0 : static_cast<double>(shared.size()) / fewer;
+            ++pairs;
+        }
+    }
+    EXPECT_LT(floorShares / pairs, 1.0 / 3) << "the levels' long floors are on the same rows";
 }
 
 TEST(BuiltLevels, EnemiesStayInTheWorld) {
@@ -244,6 +291,40 @@ TEST(FullGame, ReplayPressesNoShortcutOrEsc) {
         EXPECT_TRUE(key == "Left" || key == "Right" || key == "Ctrl" || key == "Alt" ||
                     key == "Enter")
             << line;
+    }
+}
+
+// Each level's figures, as levelcheck measured its route and replaymake wrote them in the
+// replay's header: "# level03.dat from retrace R, F frames; frames=F jumps=J ...".
+std::vector<std::map<std::string, int>> ReplayFigures() {
+    std::vector<std::map<std::string, int>> levels;
+    for (const std::string& line : test::lines(Replay())) {
+        const auto at = line.find(" frames; ");
+        if (line.rfind("# level0", 0) != 0 || at == std::string::npos) continue;
+        std::istringstream words(line.substr(at + 9));
+        std::map<std::string, int> figures;
+        for (std::string word; words >> word;) {
+            const auto eq = word.find('=');
+            if (eq != std::string::npos)
+                figures[word.substr(0, eq)] = std::stoi(word.substr(eq + 1));
+        }
+        levels.push_back(figures);
+    }
+    return levels;
+}
+
+TEST(FullGame, DifficultyRisesFromTheFirstLevelToTheLast) {
+    const auto levels = ReplayFigures();
+    ASSERT_EQ(levels.size(), 10u);
+    for (const char* figure : {"frames", "jumps"}) {
+        EXPECT_GE(levels[9].at(figure), 2 * levels[0].at(figure)) << figure;
+    }
+    // A dip is a rest; more than two of them and the game no longer climbs.
+    for (const char* figure : {"frames", "jumps", "deadly-gaps"}) {
+        int dips = 0;
+        for (std::size_t n = 1; n < levels.size(); ++n)
+            dips += levels[n].at(figure) < levels[n - 1].at(figure);
+        EXPECT_LE(dips, 2) << figure;
     }
 }
 

@@ -17,9 +17,9 @@ constexpr std::string_view kUsage =
     "  costs the search as much as 40 and 30 frames). Writes DIR/NAME.keys (the inputs,\n"
     "  frames counted from the level's first frame of play), DIR/NAME.path (the hero's x,\n"
     "  y and coins after each frame) and DIR/NAME.figures (frames, jumps, running jumps,\n"
-    "  the longest jump across and the narrowest landing in pixels, and the jumps over\n"
-    "  deadly gaps on that route). Exit code 1 when a level cannot be completed; its\n"
-    "  unreachable coins are listed.\n";
+    "  the longest jump across and the narrowest landing in pixels, and the flights,\n"
+    "  jumps or falls, over the drop out of the world). Exit code 1 when a level cannot\n"
+    "  be completed; its unreachable coins are listed.\n";
 
 std::string Stem(const std::string& fileName) {
     const auto dot = fileName.rfind('.');

@@ -11,7 +11,7 @@
 #include "display/palette.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 namespace {
 

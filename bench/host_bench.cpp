@@ -20,12 +20,13 @@
 #include "game/player.h"
 #include "game/startup.h"
 #include "game/world.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "platform/machine.h"
-#include "platform/picture.h"
-#include "platform/sdl_scaler.h"
-#include "platform/vga.h"
+#include "platform/host/keyscript.h"
+#include "platform/host/picture.h"
+#include "platform/host/scaler.h"
+#include "platform/host/session.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/vga.h"
 
 namespace {
 
@@ -183,22 +184,22 @@ BENCHMARK(BM_PresentFill)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
 // each refresh included, with the keys coming from a key script as with --keys.
 void BM_HeadlessPlay(benchmark::State& state) {
     Play& p = play();
-    auto& machine = host::detail::machine();
-    machine.frame_limit.reset();  // the headless default would end a long run at 1000000
+    auto& session = host::detail::session();
+    session.frame_limit.reset();  // the headless default would end a long run at 1000000
     const auto start = bench::Clock::now();
     for (auto _ : state) {
-        if (machine.next_event >= machine.script.size()) {
+        if (session.next_event >= session.script.size()) {
             state.PauseTiming();
             // The next cycle of keys, from the current refresh on.
             std::vector<host::KeyEvent> script;
             for (int k = 0; k < kCycleFrames; ++k) {
                 const std::uint8_t code = code_for(k);
                 if (k > 0 && code == code_for(k - 1)) continue;
-                script.push_back({machine.count + 1 + static_cast<std::uint32_t>(k),
+                script.push_back({pc::machine().count + 1 + static_cast<std::uint32_t>(k),
                                   code < kReleased, code & 0x7F});
             }
-            machine.script = std::move(script);
-            machine.next_event = 0;
+            session.script = std::move(script);
+            session.next_event = 0;
             state.ResumeTiming();
         }
         DisableInterrupts();

@@ -13,7 +13,7 @@
 
 #include "display/tilesheet.h"
 #include "display/video.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 std::uint8_t keyColour = 137;
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "display/video.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 std::uint8_t* fontData = nullptr;
 std::uint8_t glyphHeight = 0;

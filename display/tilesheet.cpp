@@ -5,7 +5,7 @@
 
 #include "display/palette.h"
 #include "display/video.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 TileSheet tileSheet;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/vga.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/vga.h"
 
 FrameBuffer* drawTarget = nullptr;
 

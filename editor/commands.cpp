@@ -11,8 +11,8 @@
 #include "display/video.h"
 #include "editor/editor.h"
 #include "editor/screen.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/keyboard.h"
 
 using namespace edit;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 // Key codes the editor acts on: character codes, or the scan code TakeKey delivers after
 // the 0 of a key without a character.

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/replace.h"
+#include "platform/pc/replace.h"
 
 // Geometry of the map, in a namespace of its own: the game's headers name theirs alike.
 namespace edit {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 using namespace edit;
 

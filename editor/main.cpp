@@ -1,6 +1,6 @@
 // leveledit: the level editor's program entry.
 #include "editor/commands.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 int main(int argc, char** argv) {
     const host::Program program{

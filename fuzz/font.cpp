@@ -1,12 +1,13 @@
 // Fuzz target: the font loader of zanto and leveledit (14-row glyphs from "zanto.fnt"),
 // then every glyph drawn, at the screen's edges too.
+#include "display/font.h"
+
 #include <cstdint>
 #include <string>
 
-#include "display/font.h"
 #include "display/video.h"
 #include "harness.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();

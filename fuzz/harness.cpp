@@ -7,15 +7,19 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/machine.h"
-
-// The platform ends a program with _exit; here the end becomes an exception. Linked with
-// -Wl,--wrap for host::detail::end_program, so every call from dos::Halt lands here.
-extern "C" [[noreturn]] void __wrap__ZN4host6detail11end_programEi(int exit_code) {
-    throw fuzz::Stop{exit_code};
-}
+#include "platform/host/session.h"
+#include "platform/pc/machine.h"
 
 namespace fuzz {
+
+namespace {
+
+// The host ends a program with _exit; here the end becomes an exception.
+[[noreturn]] void stop(int exit_code) {
+    throw Stop{exit_code};
+}
+
+}  // namespace
 
 void enter_workdir() {
     static bool entered = false;
@@ -29,7 +33,9 @@ void enter_workdir() {
         std::error_code ignored;
         std::filesystem::remove_all(workdir, ignored);
     });
-    host::detail::machine().frame_limit.reset();
+    auto& session = host::detail::session();
+    session.frame_limit.reset();
+    session.end = stop;
 }
 
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -52,7 +58,7 @@ bool temporary_files_left() {
 }
 
 void reset_clock() {
-    host::detail::machine().count = 0;
+    pc::machine().count = 0;
 }
 
 void require(bool holds, const char* what) {

@@ -11,15 +11,15 @@
 namespace fuzz {
 
 // Inside the fuzzer the program's end throws this instead of ending the process, so one
-// input that stops the program is one more input and the next one runs. The linker sends
-// the platform's end of the program here (see CMakeLists.txt).
+// input that stops the program is one more input and the next one runs (enter_workdir
+// sets the host's end hook).
 struct Stop {
     int exit_code;
 };
 
-// Moves into a fresh temporary directory, once per process, and makes the host's virtual
-// clock run without a frame limit. The fuzzer reads its corpus after the first input, so
-// corpus directories must be given as absolute paths.
+// Moves into a fresh temporary directory, once per process, makes the host's virtual
+// clock run without a frame limit and turns the program's end into Stop. The fuzzer reads its
+// corpus after the first input, so corpus directories must be given as absolute paths.
 void enter_workdir();
 
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes);

@@ -1,11 +1,12 @@
 // Fuzz target: the key-script parser of --keys. A script that parses is written back as
 // --record writes it, and that text parses to the same events.
+#include "platform/host/keyscript.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "harness.h"
-#include "platform/keyscript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include "display/blit.h"
 #include "display/tilesheet.h"
 #include "game/world.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 const std::uint8_t enemySpriteOffsets[6] = {0, 8, 10, 14, 15, 16};
 

@@ -8,7 +8,7 @@
 #include "display/video.h"
 #include "game/startup.h"
 #include "game/world.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 namespace {
 struct Record {

@@ -1,6 +1,6 @@
 // zanto, the game: hands the program to the host.
 #include "game/startup.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 constexpr const char* kUsage =

@@ -5,9 +5,9 @@
 #include "game/level.h"
 #include "game/startup.h"
 #include "game/world.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "platform/host/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 namespace {
 constexpr std::uint8_t kScanEsc = 0x01;

@@ -11,8 +11,8 @@
 #include "display/video.h"
 #include "game/startup.h"
 #include "game/world.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 constexpr int kTitleHoldRefreshes = 255;

@@ -9,7 +9,7 @@
 #include "display/tilesheet.h"
 #include "display/video.h"
 #include "game/world.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 
 const std::uint8_t animTimerPeriods[kAnimTimerCount] = {20, 40, 5, 20, 30, 5};
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/keyboard.h"
 
 void ScanMonitor() {
     std::uint8_t scanCode;

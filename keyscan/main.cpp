@@ -1,6 +1,6 @@
 // keyscan's entry: the host runs the scan-code monitor.
 #include "keyscan/keyscan.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 int main(int argc, char** argv) {
     host::Program program;

@@ -4,7 +4,7 @@
 
 #include "display/palette.h"
 #include "display/video.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "proto/protogame.h"
 
 namespace {

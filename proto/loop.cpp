@@ -6,10 +6,10 @@
 #include "display/palette.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
-#include "platform/dos.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "platform/host/host.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 #include "proto/protogame.h"
 
 ProtoGame protoGame{};

@@ -1,5 +1,5 @@
 // protogame: the one-level prototype of the platform game.
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "proto/protogame.h"
 
 int main(int argc, char** argv) {

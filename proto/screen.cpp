@@ -8,7 +8,7 @@
 #include "display/palette.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "proto/protogame.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "display/palette.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/pc/dos.h"
 
 namespace {
 

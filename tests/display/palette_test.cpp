@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

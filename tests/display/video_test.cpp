@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 #include "target.h"
 
 namespace {

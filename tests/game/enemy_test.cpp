@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/world.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Outside text as the host's messages show it: short, printable and on one line.
-#include "platform/ascii.h"
+#include "platform/pc/ascii.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The BIOS key translation of a US keyboard and the virtual keyboard's port, buffer and
 // interrupt flag.
-#include "platform/bios.h"
+#include "platform/pc/bios.h"
 
 #include <gtest/gtest.h>
 
 #include "names.h"
-#include "platform/keyscript.h"
+#include "platform/host/keyscript.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <regex>
 
 #include "names.h"
-#include "platform/dos_internal.h"
-#include "platform/faults.h"
+#include "platform/pc/dos_internal.h"
+#include "platform/pc/faults.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Key names and the key-script format.
-#include "platform/keyscript.h"
+#include "platform/host/keyscript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading the host options off the command line.
-#include "platform/options.h"
+#include "platform/host/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The DAC's 6-bit components as a modern display shows them, in the window and in shots.
-#include "platform/picture.h"
+#include "platform/host/picture.h"
 
 #include <gtest/gtest.h>
 

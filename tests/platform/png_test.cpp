@@ -1,5 +1,5 @@
 // The indexed PNG writer, read back with the test support's decoder.
-#include "platform/png.h"
+#include "platform/host/png.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "platform/host/host.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

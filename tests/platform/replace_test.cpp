@@ -1,7 +1,7 @@
 // Replacing files all at once: where links lead, the temporary files beside a target, the
 // attributes a replacement takes, the backups, the checks made before a save and the whole
 // writes of the host's outputs.
-#include "platform/replace.h"
+#include "platform/pc/replace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Reading the key scripts and host.conf whole: regular files and pipes up to a limit, a
 // byte-order mark left out, and neither devices nor directories.
-#include "platform/text_file.h"
+#include "platform/host/text_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

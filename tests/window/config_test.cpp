@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host_config.h"
-#include "platform/options.h"
+#include "platform/host/host_config.h"
+#include "platform/host/options.h"
 #include "support.h"
 
 namespace {

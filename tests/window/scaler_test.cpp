@@ -1,12 +1,12 @@
 // Where the window's picture sits and how its pixels are scaled: 4:3, integer multiples,
 // black borders, nearest-neighbour and sharp-bilinear, and redrawing changed rows only.
+#include "platform/host/scaler.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 #include <vector>
-
-#include "platform/sdl_scaler.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "art_output.h"
 #include "art_source.h"
 #include "files.h"
-#include "platform/png.h"
-#include "platform/replace.h"
+#include "platform/host/png.h"
+#include "platform/pc/replace.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "levelplay.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/pc/dos.h"
 
 namespace {
 

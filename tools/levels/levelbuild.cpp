@@ -6,8 +6,8 @@
 #include "editor/editor.h"
 #include "files.h"
 #include "levelsource.h"
-#include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/pc/dos.h"
 
 namespace {
 

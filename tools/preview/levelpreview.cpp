@@ -18,10 +18,10 @@
 #include "game/screens.h"
 #include "game/startup.h"
 #include "game/world.h"
-#include "platform/dos.h"
-#include "platform/host.h"
-#include "platform/picture.h"
-#include "platform/png.h"
+#include "platform/host/host.h"
+#include "platform/host/picture.h"
+#include "platform/host/png.h"
+#include "platform/pc/dos.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files.h"
-#include "platform/replace.h"
+#include "platform/pc/replace.h"
 #include "protolevel.h"
 
 int main(int argc, char** argv) {

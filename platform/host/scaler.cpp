@@ -1,0 +1,219 @@
+// Placing and scaling the window's picture.
+#include "platform/host/scaler.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int kAspectHeight = 240;  // 200 lines at the 4:3 shape of the monitor
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// a and b mixed per 8-bit channel, weight/256 of b.
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
+    const auto w = static_cast<std::uint32_t>(weight), v = 256u - w;
+    const std::uint32_t rb = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8;
+    const std::uint32_t ag = ((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+// Two lines mixed into a third, weight/256 of the second, byte by byte: channels of 8 bits
+// in lanes of 16, which compilers turn into vector code on any machine.
+void blend_line(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out,
+                std::size_t pixels, int weight) {
+    const auto* from = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* to = reinterpret_cast<const std::uint8_t*>(b);
+    auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+    const auto w = static_cast<std::uint16_t>(weight), v = static_cast<std::uint16_t>(256 - weight);
+    for (std::size_t i = 0; i < pixels * 4; ++i)
+        mixed[i] = static_cast<std::uint8_t>((from[i] * v + to[i] * w) >> 8);
+}
+
+}  // namespace
+
+PixelRect place_picture(int width, int height, const PictureLayout& layout) {
+    const int shape_w = vga::kWidth, shape_h = layout.aspect ? kAspectHeight : vga::kHeight;
+    int w = 0, h = 0;
+    if (const int k = std::min(width / shape_w, height / shape_h); layout.integer && k >= 1) {
+        w = k * shape_w;
+        h = k * shape_h;
+    } else if (static_cast<long>(width) * shape_h <= static_cast<long>(height) * shape_w) {
+        // As wide as the output, in the picture's shape.
+        w = width;
+        h = static_cast<int>(static_cast<long>(width) * shape_h / shape_w);
+    } else {
+        h = height;
+        w = static_cast<int>(static_cast<long>(height) * shape_w / shape_h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+Scaler::Scaler(int width, int height, const PictureLayout& layout)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      picture_(place_picture(width_, height_, layout)),
+      columns_(taps(vga::kWidth, picture_.w, layout.filter)),
+      rows_(taps(vga::kHeight, picture_.h, layout.filter)),
+      line_(static_cast<std::size_t>(picture_.w)),
+      next_line_(static_cast<std::size_t>(picture_.w)) {
+    const int k = picture_.w / vga::kWidth;
+    repeat_ = k >= 1 && picture_.w == k * vga::kWidth ? k : 0;
+    if (repeat_ != 0)
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            if (columns_[c].weight != 0 || columns_[c].index != static_cast<int>(c) / k)
+                repeat_ = 0;
+}
+
+std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
+    std::vector<Tap> out(static_cast<std::size_t>(target));
+    // Sharp-bilinear samples the picture scaled up by the largest whole factor that fits.
+    const long k = std::max(1, target / source);
+    for (int j = 0; j < target; ++j) {
+        Tap& tap = out[static_cast<std::size_t>(j)];
+        // The centre of output pixel j, in 1/(2 * target) source pixels: (2j + 1) * source.
+        const long centre = (2L * j + 1) * source;
+        if (filter == Filter::Nearest) {
+            tap.index = static_cast<int>(centre / (2L * target));
+            continue;
+        }
+        // In the scaled-up picture, in 1/(2 * target) of its pixels, less half a pixel.
+        const long p = centre * k - target;
+        if (p < 0) continue;
+        const long p0 = p / (2L * target);
+        const long fraction = p - p0 * 2L * target;
+        const long a = p0 / k, b = (p0 + 1) / k;
+        tap.index = static_cast<int>(std::min<long>(a, source - 1));
+        if (b != a && b < source) tap.weight = static_cast<int>(fraction * 256 / (2L * target));
+    }
+    return out;
+}
+
+namespace {
+
+// Each source pixel k times: the common case of integer scaling, with k known to the
+// compiler so that the stores unroll. Eight indices are read at a time, which leaves the
+// loads to the palette. The 2k output pixels of two source pixels are stored as k 64-bit
+// words, or as 128-bit runs of one colour where k is a multiple of 4: half the stores of
+// one pixel at a time, which is what limits a row at the smaller scales.
+template <int k>
+void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    const auto word = [](std::uint32_t first, std::uint32_t second) {
+        return little ? first | std::uint64_t{second} << 32 : second | std::uint64_t{first} << 32;
+    };
+    for (int x = 0; x < vga::kWidth; x += 8, source += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, source, sizeof eight);
+        const auto index = [eight](int i) {
+            return (eight >> (little ? 8 * i : 56 - 8 * i)) & 0xFF;
+        };
+        for (int i = 0; i < 8; i += 2, row += 2 * k) {
+            const std::uint32_t a = palette[index(i)], b = palette[index(i + 1)];
+            if constexpr (k % 4 == 0) {
+                const std::array<std::uint32_t, 4> as = {a, a, a, a}, bs = {b, b, b, b};
+                for (int r = 0; r < k; r += 4) {
+                    std::memcpy(row + r, as.data(), sizeof as);
+                    std::memcpy(row + k + r, bs.data(), sizeof bs);
+                }
+            } else {
+                for (int w = 0; w < k; ++w) {
+                    const std::uint64_t pair = word(2 * w < k ? a : b, 2 * w + 1 < k ? a : b);
+                    std::memcpy(row + 2 * w, &pair, sizeof pair);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
+                       std::uint32_t* row) const {
+    switch (repeat_) {
+        case 1:
+            return repeat_row<1>(source, palette, row);
+        case 2:
+            return repeat_row<2>(source, palette, row);
+        case 3:
+            return repeat_row<3>(source, palette, row);
+        case 4:
+            return repeat_row<4>(source, palette, row);
+        case 5:
+            return repeat_row<5>(source, palette, row);
+        case 6:
+            return repeat_row<6>(source, palette, row);
+        default:
+            break;
+    }
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Tap& tap = columns_[c];
+        const std::uint32_t a = palette[source[tap.index]];
+        row[c] = tap.weight == 0 ? a : blend(a, palette[source[tap.index + 1]], tap.weight);
+    }
+}
+
+void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px) {
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
+        if (y < picture_.y || y >= picture_.y + picture_.h) {
+            std::fill(row, row + width_, kBlack);
+        } else {
+            std::fill(row, row + picture_.x, kBlack);
+            std::fill(row + picture_.x + picture_.w, row + width_, kBlack);
+        }
+    }
+    draw_rows(frame, palette, 0, vga::kHeight, out, pitch_px);
+}
+
+std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, int first, int last,
+                                      std::uint32_t* out, int pitch_px) {
+    int begin = -1, end = -1;
+    const Tap* copied = nullptr;     // the tap of the row above, when it was written just now
+    line_index_ = next_index_ = -1;  // the lines of another frame
+    for (std::size_t j = 0; j < rows_.size(); ++j) {
+        const Tap& tap = rows_[j];
+        const int top = tap.index, bottom = tap.weight == 0 ? tap.index : tap.index + 1;
+        if (bottom < first || top >= last) {
+            copied = nullptr;
+            continue;
+        }
+        const int y = picture_.y + static_cast<int>(j);
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px + picture_.x;
+        const std::uint8_t* source = frame.data() + tap.index * vga::kWidth;
+        if (copied != nullptr && copied->index == tap.index && copied->weight == tap.weight &&
+            tap.weight == 0) {
+            std::memcpy(row, row - pitch_px, line_.size() * sizeof(std::uint32_t));
+        } else if (tap.weight == 0) {
+            scale_row(source, palette, row);
+        } else {
+            // Rows are drawn top to bottom, so the lower line of one blend is often the
+            // upper line of the next: the two scaled lines are kept while they serve.
+            if (line_index_ != tap.index) {
+                if (next_index_ == tap.index) {
+                    line_.swap(next_line_);
+                    std::swap(line_index_, next_index_);
+                } else {
+                    scale_row(source, palette, line_.data());
+                    line_index_ = tap.index;
+                }
+            }
+            if (next_index_ != tap.index + 1) {
+                scale_row(source + vga::kWidth, palette, next_line_.data());
+                next_index_ = tap.index + 1;
+            }
+            blend_line(line_.data(), next_line_.data(), row, line_.size(), tap.weight);
+        }
+        copied = &tap;
+        if (begin < 0) begin = y;
+        end = y + 1;
+    }
+    if (begin < 0) return {0, 0};
+    return {begin, end};
+}
+
+}  // namespace host

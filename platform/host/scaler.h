@@ -1,0 +1,77 @@
+// The window's picture without SDL: where the 320 x 200 screen sits in the window, and
+// video memory turned through the palette into the window's pixels, scaled nearest-
+// neighbour or sharp-bilinear, in one pass.
+//
+// The VGA's 320 x 200 mode filled a 4:3 monitor, so each pixel was 1.2 times as tall as
+// wide; with aspect correction the picture is 320 x 240 in shape. Integer scaling keeps
+// every pixel the same size (whole multiples of 320 x 240, or of 320 x 200 without the
+// correction), with black borders around. Sharp-bilinear is for sizes that are no whole
+// multiple (a fullscreen display): pixels stay sharp squares and only the seams where a
+// source pixel is cut are blended, as if the picture were scaled up by a whole number with
+// nearest-neighbour and then down to the window's size with bilinear filtering.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/pc/vga.h"
+
+namespace host {
+
+enum class Filter { Nearest, SharpBilinear };
+
+struct PictureLayout {
+    bool aspect = true;   // 320 x 200 shown as 4:3
+    bool integer = true;  // whole multiples only, when at least one fits
+    Filter filter = Filter::Nearest;
+};
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The picture's rectangle, centred in an output of width x height pixels.
+PixelRect place_picture(int width, int height, const PictureLayout& layout);
+
+using Frame = std::span<const std::uint8_t, vga::kMemoryBytes>;   // video memory
+using ArgbPalette = std::array<std::uint32_t, vga::kDacEntries>;  // the DAC, 0xAARRGGBB
+
+// Draws 320 x 200 frames into an output of a fixed size; one per window size. out points
+// at the output's first pixel, rows pitch_px pixels apart.
+class Scaler {
+  public:
+    Scaler(int width, int height, const PictureLayout& layout);
+
+    const PixelRect& picture() const { return picture_; }
+
+    // Writes the whole output: black borders and the picture.
+    void draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px);
+
+    // Redraws what source rows first..last-1 show; returns the output rows written, as
+    // {first, end}. Borders are left as they are.
+    std::pair<int, int> draw_rows(Frame frame, const ArgbPalette& palette, int first, int last,
+                                  std::uint32_t* out, int pitch_px);
+
+  private:
+    // An output column or row: source index i and the weight (0..256) of i + 1 beside it.
+    struct Tap {
+        int index = 0;
+        int weight = 0;
+    };
+    static std::vector<Tap> taps(int source, int target, Filter filter);
+    void scale_row(const std::uint8_t* source, const ArgbPalette& palette,
+                   std::uint32_t* row) const;
+
+    int width_, height_;
+    PixelRect picture_;
+    std::vector<Tap> columns_, rows_;
+    int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
+    std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
+    int line_index_ = -1, next_index_ = -1;        // which rows they are, -1 none
+};
+
+}  // namespace host

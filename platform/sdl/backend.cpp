@@ -1,0 +1,169 @@
+// The SDL2 backend: the window (window.h), the real keyboard (input.h), game controllers
+// (controllers.h) and the real clock (clock.h), and host::run for the programs that link it.
+#include "platform/host/backend.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/pc/dos_internal.h"
+#include "platform/sdl/clock.h"
+#include "platform/sdl/controllers.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/window.h"
+
+namespace host::sdl {
+
+namespace {
+
+class SdlBackend final : public Backend {
+  public:
+    explicit SdlBackend(const WindowSettings& settings)
+        : settings_(settings), window_(settings, clock_) {
+        // The text screen is the terminal the program was started from, when it has one.
+        tty_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+
+    ~SdlBackend() override {
+        window_.close();
+        pad_.reset();
+        controllers_.reset();
+        SDL_Quit();
+        if (tty_ >= 0) ::close(tty_);
+    }
+
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool start(std::string& error) {
+        // SDL falls back to drivers that draw nowhere; a window nobody sees is refused,
+        // unless such a driver was asked for by name.
+        auto set = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr && *value != '\0';
+        };
+        bool asked_by_name = set("SDL_VIDEODRIVER");
+        if (!asked_by_name && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+            error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            return false;
+        }
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot open a window (") + SDL_GetError() + ")";
+            return false;
+        }
+        std::string driver = SDL_GetCurrentVideoDriver();
+        if (!asked_by_name && (driver == "offscreen" || driver == "dummy")) {
+            error = "no display to open a window on";
+            return false;
+        }
+        // On X11 SDL would otherwise show the window surface through an OpenGL texture,
+        // which on a machine without a GPU costs far more than the whole program; shared
+        // memory is what X11 offers itself. Other drivers keep SDL's choice.
+        if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Without controller support the keyboard still works.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            controllers_ = std::make_unique<Controllers>();
+            pad_ = VirtualPad::from_environment(error);
+            if (!error.empty()) return false;
+        }
+        clock_.start();
+        if (settings_.text_mode) return window_.open(error);
+        return true;
+    }
+
+    void set_mode(int mode) override {
+        if (settings_.text_mode) return;
+        std::string error;
+        if (mode == vga::kGraphicsMode && !window_.is_open()) {
+            if (!window_.open(error)) console_write("cannot open the window: " + error + "\n");
+        } else if (mode == vga::kTextMode) {
+            window_.close();
+        }
+    }
+
+    void present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
+                 std::span<const vga::DacColour, vga::kDacEntries> dac) override {
+        window_.present(pixels, dac);
+    }
+
+    void poll_input(std::vector<InputEvent>& events) override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (controllers_) controllers_->handle(event, events);
+            switch (event.type) {
+                case SDL_QUIT:
+                    events.push_back({InputEvent::Kind::Close, true, 0});
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                        events.push_back({InputEvent::Kind::Close, true, 0});
+                    } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        window_.redraw();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    key_event(event.key, events);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void sleep_until(std::uint32_t count) override {
+        if (pad_) pad_->at_refresh(count);
+        clock_.sleep_until(count);
+    }
+
+    void console_write(std::string_view text) override {
+        dos::detail::write_all(tty_ >= 0 ? tty_ : STDERR_FILENO, text);
+    }
+
+  private:
+    void key_event(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events) {
+        const bool pressed = key.type == SDL_KEYDOWN && key.repeat == 0;
+        switch (host_key(key.keysym.scancode)) {
+            case HostKey::Fullscreen:
+                if (pressed) window_.toggle_fullscreen();
+                return;
+            case HostKey::Screenshot:
+                if (pressed) window_.write_screenshot();
+                return;
+            case HostKey::None:
+                break;
+        }
+        if (auto input = key_input(key, settings_.key_map)) events.push_back(*input);
+    }
+
+    WindowSettings settings_;
+    RefreshClock clock_;
+    Window window_;
+    int tty_ = -1;
+    std::unique_ptr<Controllers> controllers_;
+    std::unique_ptr<VirtualPad> pad_;
+};
+
+std::unique_ptr<Backend> make_backend(const WindowSettings& settings, std::string& error) {
+    auto backend = std::make_unique<SdlBackend>(settings);
+    if (!backend->start(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace
+
+}  // namespace host::sdl
+
+namespace host {
+
+int run(const Program& program, int argc, char** argv) {
+    return detail::run_program(program, argc, argv, sdl::make_backend);
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// The SDL backend's clock.
+#include "platform/sdl/clock.h"
+
+#include <thread>
+
+#include "platform/pc/vga.h"
+
+namespace host::sdl {
+
+void RefreshClock::sleep_until(std::uint32_t count) {
+    auto deadline = refresh_start(count);
+    if (Clock::now() >= deadline) {
+        // Late: wait for the next refresh the display starts and count on from there.
+        const auto refreshes_now = static_cast<std::uint64_t>(seconds() * vga::kRefreshHz);
+        lag_ = refreshes_now + 1 - count;
+        deadline = refresh_start(count);
+    }
+    std::this_thread::sleep_until(deadline);
+}
+
+double RefreshClock::seconds() const {
+    return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+RefreshClock::Clock::time_point RefreshClock::refresh_start(std::uint32_t count) const {
+    std::chrono::duration<double> at((static_cast<double>(count) + static_cast<double>(lag_)) /
+                                     vga::kRefreshHz);
+    return start_ + std::chrono::duration_cast<Clock::duration>(at);
+}
+
+}  // namespace host::sdl

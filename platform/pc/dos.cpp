@@ -125,7 +125,7 @@ int creation_error(int error) {
 void Halt(int exit_code) {
     // Cleared first, so an exit procedure that itself stops the program runs only once.
     if (void (*proc)() = std::exchange(ExitProc, nullptr)) proc();
-    pc::services().end_program(exit_code & 0xFF);
+    pc::end_program(exit_code & 0xFF);
 }
 
 void RunError(int code, Site where) {

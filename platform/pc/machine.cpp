@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/pc/dos_internal.h"
@@ -51,6 +52,11 @@ Services& services() {
 
 void attach(Services& services) {
     attached = &services;
+}
+
+void end_program(int exit_code) {
+    services().end_program(exit_code);
+    std::abort();  // services that let the program go on would run it past its end
 }
 
 }  // namespace pc

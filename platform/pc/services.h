@@ -38,4 +38,7 @@ Services& services();
 // Attaches services for the rest of the run (they must outlive it).
 void attach(Services& services);
 
+// services().end_program, for callers that rely on it not returning.
+[[noreturn]] void end_program(int exit_code);
+
 }  // namespace pc

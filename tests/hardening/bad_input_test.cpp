@@ -1,6 +1,6 @@
 // Damaged input files against every program that reads them: each kind of damage (missing,
 // read-only, empty, truncated, huge or negative counts, positions outside the map, tile
-// numbers beyond the sheet, garbage) ends as the README's table "Bad input" says, never
+// numbers beyond the sheet, garbage) ends as the table in docs/bad-input.md says, never
 // with a signal, a sanitizer report or a lost level. Read-only cases run as an
 // unprivileged user, since root may open any file.
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/keyscript.h"
+#include "platform/pc/scan_codes.h"
 
 namespace bios {
 
@@ -135,13 +135,13 @@ std::optional<KeyCode> translate(std::uint8_t make, ShiftState state) {
 }
 
 void Keyboard::key_event(bool down, int key) {
-    if (key < 0 || key > host::kPauseKey) return;
-    if (key == host::kPauseKey) {
+    if (key < 0 || key > scan::kPause) return;
+    if (key == scan::kPause) {
         // Pause sends nothing when released; with Ctrl down it is Ctrl-Break.
         if (!down) return;
-        port_ = held_[host::kCtrlKey] ? kBreakByte : kPauseByte;
+        port_ = held_[scan::kCtrl] ? kBreakByte : kPauseByte;
     } else {
-        port_ = static_cast<std::uint8_t>(down ? key : key + 128);
+        port_ = static_cast<std::uint8_t>(down ? key : key + scan::kReleased);
         held_[key] = down;
     }
     Pending event{down, key};
@@ -167,24 +167,24 @@ void Keyboard::serve_held_back() {
 
 void Keyboard::handle(const Pending& event) {
     switch (event.key) {
-        case host::kLeftShiftKey:
+        case scan::kLeftShift:
             left_shift_ = event.down;
             break;
-        case host::kRightShiftKey:
+        case scan::kRightShift:
             right_shift_ = event.down;
             break;
-        case host::kCtrlKey:
+        case scan::kCtrl:
             shift_state_.ctrl = event.down;
             return;
-        case host::kAltKey:
+        case scan::kAlt:
             shift_state_.alt = event.down;
             return;
-        case host::kCapsLockKey:
+        case scan::kCapsLock:
             // A held CapsLock repeats its make code but toggles once.
             if (event.down && !caps_key_down_) shift_state_.caps_lock = !shift_state_.caps_lock;
             caps_key_down_ = event.down;
             return;
-        case host::kPauseKey:
+        case scan::kPause:
             // Ctrl-Break empties the buffer and stores the word 0000; plain Pause stores nothing.
             if (shift_state_.ctrl) {
                 buffer_.clear();
@@ -203,7 +203,7 @@ void Keyboard::handle(const Pending& event) {
 }
 
 std::optional<KeyCode> Keyboard::take() {
-    if (closed_) return KeyCode{27, 1};
+    if (closed_) return KeyCode{27, scan::kEsc};
     if (buffer_.empty()) return std::nullopt;
     KeyCode code = buffer_.front();
     buffer_.pop_front();
@@ -217,7 +217,7 @@ bool Keyboard::take_break() {
 }
 
 bool Keyboard::held(int key) const {
-    return key >= 0 && key <= host::kPauseKey && held_[key];
+    return key >= 0 && key <= scan::kPause && held_[key];
 }
 
 }  // namespace bios

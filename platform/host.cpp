@@ -18,6 +18,7 @@
 #include "platform/faults.h"
 #include "platform/host_config.h"
 #include "platform/machine.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/picture.h"
 #include "platform/png.h"
 #include "platform/replace.h"
@@ -153,7 +154,7 @@ void deliver_due_events() {
     m.live_input.pop_front();
     if (m.keyboard.closed()) return;
     if (event.kind == InputEvent::Kind::Close) {
-        deliver(true, kEscKey);
+        deliver(true, scan::kEsc);
         m.keyboard.close_for_good();
     } else {
         deliver(event.down, event.key);

@@ -26,21 +26,21 @@
 #include "platform/host/session.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/pc/vga.h"
 
 namespace {
 
-constexpr std::uint8_t kRight = 0x4D, kLeft = 0x4B, kAlt = 0x38, kReleased = 0x80;
 constexpr int kCycleFrames = 400;  // right for half, left for half, jumping now and then
 
 // The scan code pass `frame` of a cycle reads: Right held, then Left, Alt tapped.
 std::uint8_t code_for(int frame) {
     const int at = frame % kCycleFrames;
-    if (at == 0) return kLeft + kReleased;
-    if (at == kCycleFrames / 2) return kRight + kReleased;
-    if (at % 50 == 20) return kAlt;
-    if (at % 50 == 30) return kAlt + kReleased;
-    return at < kCycleFrames / 2 ? kRight : kLeft;
+    if (at == 0) return scan::kLeft + scan::kReleased;
+    if (at == kCycleFrames / 2) return scan::kRight + scan::kReleased;
+    if (at % 50 == 20) return scan::kAlt;
+    if (at % 50 == 30) return scan::kAlt + scan::kReleased;
+    return at < kCycleFrames / 2 ? scan::kRight : scan::kLeft;
 }
 
 // The game on the first shipped level, set up as GameSession::Init does but without the
@@ -196,7 +196,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
                 const std::uint8_t code = code_for(k);
                 if (k > 0 && code == code_for(k - 1)) continue;
                 script.push_back({pc::machine().count + 1 + static_cast<std::uint32_t>(k),
-                                  code < kReleased, code & 0x7F});
+                                  code < scan::kReleased, code & 0x7F});
             }
             session.script = std::move(script);
             session.next_event = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/host/host.h"
+#include "platform/pc/scan_codes.h"
 
 // Key codes the editor acts on: character codes, or the scan code TakeKey delivers after
 // the 0 of a key without a character.
@@ -12,11 +13,11 @@ namespace edit::key {
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kUp = scan::kUp;
+inline constexpr std::uint8_t kLeft = scan::kLeft;
+inline constexpr std::uint8_t kRight = scan::kRight;
+inline constexpr std::uint8_t kDown = scan::kDown;
+inline constexpr std::uint8_t kDelete = scan::kDelete;
 inline constexpr std::uint8_t kDeleteMode = 'd';
 inline constexpr std::uint8_t kFillMode = 'f';
 inline constexpr std::uint8_t kMoveStart = 'm';

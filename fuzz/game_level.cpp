@@ -8,6 +8,7 @@
 #include "game/startup.h"
 #include "game/world.h"
 #include "harness.h"
+#include "platform/pc/scan_codes.h"
 #include "stage.h"
 
 namespace {
@@ -30,9 +31,9 @@ struct Stage {
 
 // Right held, a jump now and then: the hero crosses the map and falls out of it.
 std::uint8_t ScanFor(int frame) {
-    if (frame == 0) return kScanRight;
-    if (frame % 9 == 0) return kScanCtrl;
-    if (frame % 9 == 1) return kScanCtrl + kReleased;
+    if (frame == 0) return scan::kRight;
+    if (frame % 9 == 0) return scan::kCtrl;
+    if (frame % 9 == 1) return scan::kCtrl + scan::kReleased;
     return 0;
 }
 

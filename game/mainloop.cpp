@@ -7,13 +7,10 @@
 #include "game/world.h"
 #include "platform/host/host.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/pc/vga.h"
 
 namespace {
-constexpr std::uint8_t kScanEsc = 0x01;
-constexpr std::uint8_t kScanTab = 0x0F;
-constexpr std::uint8_t kScanF10 = 0x44;
-constexpr std::uint8_t kScanF12 = 0x58;
 constexpr std::int16_t kDemoFrames = 500;
 
 void trace_pass(const GameSession& session) {
@@ -40,8 +37,8 @@ void GameSession::Run() {
     for (;;) {
         DisableInterrupts();
         const std::uint8_t code = ReadScanPort();
-        if (code == kScanTab) showStatus = 1;
-        if (code == kScanTab + kReleased) showStatus = 0;
+        if (code == scan::kTab) showStatus = 1;
+        if (code == scan::kTab + scan::kReleased) showStatus = 0;
         if (enemyHead != nullptr) enemyHead->Update();
         if (demoMode) {
             demoCountdown = Wrap16(demoCountdown - 1);
@@ -57,11 +54,11 @@ void GameSession::Run() {
         } else {
             player->HandleInput(code);
         }
-        if (code == kScanF12 && ParamPresent("-QUMPRELT7X")) {
+        if (code == scan::kF12 && ParamPresent("-QUMPRELT7X")) {
             ShowEnding();
             return;
         }
-        if (player->coins == coinTotal || (code == kScanF10 && ParamPresent("-FEXNUPA4"))) {
+        if (player->coins == coinTotal || (code == scan::kF10 && ParamPresent("-FEXNUPA4"))) {
             levelNumber = Wrap16(levelNumber + 1);
             if (levelNumber == kLevelCount) {
                 ShowEnding();
@@ -87,7 +84,7 @@ void GameSession::Run() {
         EnableInterrupts();
         FlushTypeAhead();
         if (host::tracing()) trace_pass(*this);
-        if (code == kScanEsc) break;
+        if (code == scan::kEsc) break;
     }
     FadeOut();
 }

@@ -5,6 +5,7 @@
 #include "display/tilesheet.h"
 #include "game/startup.h"
 #include "game/world.h"
+#include "platform/pc/scan_codes.h"
 
 namespace {
 constexpr int kMaxX = 1980;
@@ -43,35 +44,35 @@ void Player::Place(std::int16_t newX, std::int16_t newY) {
 void Player::HandleInput(std::uint8_t scanCode) {
     previousFacing = facing;
     switch (scanCode) {
-        case kScanCtrl:
+        case scan::kCtrl:
             speed = 2;
             break;
-        case kScanCtrl + kReleased:
+        case scan::kCtrl + scan::kReleased:
             speed = 1;
             break;
-        case kScanRight:
+        case scan::kRight:
             movingRight = 1;
             movingLeft = 0;
             facing = 1;
             break;
-        case kScanRight + kReleased:
+        case scan::kRight + scan::kReleased:
             movingRight = 0;
             break;
-        case kScanLeft:
+        case scan::kLeft:
             movingLeft = 1;
             movingRight = 0;
             facing = 0;
             break;
-        case kScanLeft + kReleased:
+        case scan::kLeft + scan::kReleased:
             movingLeft = 0;
             break;
-        case kScanAlt:
+        case scan::kAlt:
             if (airborne == 0 && jumpHeld == 0) {
                 jumpTimer = kJumpFrames;
                 jumpHeld = 1;
             }
             break;
-        case kScanAlt + kReleased:
+        case scan::kAlt + scan::kReleased:
             jumpTimer = 0;
             jumpHeld = 0;
             break;

@@ -3,12 +3,6 @@
 
 #include <cstdint>
 
-inline constexpr std::uint8_t kScanCtrl = 29;
-inline constexpr std::uint8_t kScanAlt = 56;
-inline constexpr std::uint8_t kScanLeft = 75;
-inline constexpr std::uint8_t kScanRight = 77;
-inline constexpr std::uint8_t kReleased = 128;  // added to a make code on release
-
 struct Player {
     std::int16_t x = 0;  // world x of the image's left edge, 0..1980 after every update
     std::int16_t y = 0;  // world y; the image spans y - 14 .. y + 13

@@ -9,6 +9,7 @@
 #include "platform/host/host.h"
 #include "platform/pc/dos.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/pc/vga.h"
 #include "proto/protogame.h"
 
@@ -17,15 +18,15 @@ ProtoGame protoGame{};
 namespace {
 
 // Scan codes of port 0x60 that the loop acts on; a release is the make code + 128.
-constexpr std::uint8_t kEscPressed = 0x01;
-constexpr std::uint8_t kCtrlPressed = 0x1D;
-constexpr std::uint8_t kCtrlReleased = 0x9D;
-constexpr std::uint8_t kAltPressed = 0x38;
-constexpr std::uint8_t kAltReleased = 0xB8;
-constexpr std::uint8_t kLeftPressed = 0x4B;
-constexpr std::uint8_t kLeftReleased = 0xCB;
-constexpr std::uint8_t kRightPressed = 0x4D;
-constexpr std::uint8_t kRightReleased = 0xCD;
+constexpr std::uint8_t kEscPressed = scan::kEsc;
+constexpr std::uint8_t kCtrlPressed = scan::kCtrl;
+constexpr std::uint8_t kCtrlReleased = scan::kCtrl + scan::kReleased;
+constexpr std::uint8_t kAltPressed = scan::kAlt;
+constexpr std::uint8_t kAltReleased = scan::kAlt + scan::kReleased;
+constexpr std::uint8_t kLeftPressed = scan::kLeft;
+constexpr std::uint8_t kLeftReleased = scan::kLeft + scan::kReleased;
+constexpr std::uint8_t kRightPressed = scan::kRight;
+constexpr std::uint8_t kRightReleased = scan::kRight + scan::kReleased;
 
 // The hero's four 20 x 28 frames: 112 sheet rows from row 420 (tile 30).
 constexpr std::uint16_t kHeroFramesOffset = kHeroFirstTile * kTileHeight * kTileWidth;

@@ -24,6 +24,7 @@
 #include "platform/pc/faults.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/replace.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/pc/services.h"
 
 namespace host::detail {
@@ -152,7 +153,7 @@ void deliver_due_events() {
     s.live_input.pop_front();
     if (pc.keyboard.closed()) return;
     if (event.kind == InputEvent::Kind::Close) {
-        deliver(true, kEscKey);
+        deliver(true, scan::kEsc);
         pc.keyboard.close_for_good();
     } else {
         deliver(event.down, event.key);

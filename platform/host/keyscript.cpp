@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/pc/ascii.h"
+#include "platform/pc/scan_codes.h"
 
 namespace host {
 
@@ -19,19 +20,26 @@ struct NamedKey {
 
 // The canonical names; letters, digits and F1..F12 are added by the lookups below.
 constexpr std::array kNamedKeys{
-    NamedKey{"Esc", 1},           NamedKey{"Tab", 15},       NamedKey{"Enter", 28},
-    NamedKey{"Space", 57},        NamedKey{"Backspace", 14}, NamedKey{"Left", 75},
-    NamedKey{"Right", 77},        NamedKey{"Up", 72},        NamedKey{"Down", 80},
-    NamedKey{"Ctrl", 29},         NamedKey{"Alt", 56},       NamedKey{"Shift", 42},
-    NamedKey{"Delete", 83},       NamedKey{"Insert", 82},    NamedKey{"Home", 71},
-    NamedKey{"End", 79},          NamedKey{"PageUp", 73},    NamedKey{"PageDown", 81},
-    NamedKey{"Pause", kPauseKey},
+    NamedKey{"Esc", scan::kEsc},
+    NamedKey{"Tab", scan::kTab},
+    NamedKey{"Enter", scan::kEnter},
+    NamedKey{"Space", scan::kSpace},
+    NamedKey{"Backspace", scan::kBackspace},
+    NamedKey{"Left", scan::kLeft},
+    NamedKey{"Right", scan::kRight},
+    NamedKey{"Up", scan::kUp},
+    NamedKey{"Down", scan::kDown},
+    NamedKey{"Ctrl", scan::kCtrl},
+    NamedKey{"Alt", scan::kAlt},
+    NamedKey{"Shift", scan::kLeftShift},
+    NamedKey{"Delete", scan::kDelete},
+    NamedKey{"Insert", scan::kInsert},
+    NamedKey{"Home", scan::kHome},
+    NamedKey{"End", scan::kEnd},
+    NamedKey{"PageUp", scan::kPageUp},
+    NamedKey{"PageDown", scan::kPageDown},
+    NamedKey{"Pause", scan::kPause},
 };
-
-// Make codes of the letter keys A..Z and the function keys F1..F12 on a US keyboard.
-constexpr std::array<int, 26> kLetterCodes{30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr std::array<int, 12> kFunctionCodes{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88};
 
 // Parses all of text as a decimal number no larger than limit.
 std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t limit) {
@@ -62,13 +70,13 @@ std::optional<int> key_from_name(std::string_view name) {
     }
     if (name.size() == 1) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        if (c >= 'A' && c <= 'Z') return kLetterCodes[static_cast<std::size_t>(c - 'A')];
-        if (c == '0') return 11;
-        if (c >= '1' && c <= '9') return c - '1' + 2;
+        if (c >= 'A' && c <= 'Z') return scan::kLetters[static_cast<std::size_t>(c - 'A')];
+        if (c == '0') return scan::kDigit0;
+        if (c >= '1' && c <= '9') return c - '1' + scan::kDigit1;
     }
     if (name.size() >= 2 && (name[0] == 'f' || name[0] == 'F')) {
         if (auto n = parse_decimal(name.substr(1), 12); n && *n >= 1 && name[1] != '0')
-            return kFunctionCodes[static_cast<std::size_t>(*n - 1)];
+            return scan::kFunctionKeys[static_cast<std::size_t>(*n - 1)];
     }
     if (name.size() >= 2 && name[0] == '#') {
         if (auto n = parse_decimal(name.substr(1), 127); n && *n >= 1) return static_cast<int>(*n);
@@ -80,14 +88,15 @@ std::string key_name(int key) {
     for (const auto& named : kNamedKeys) {
         if (named.key == key) return std::string(named.name);
     }
-    for (std::size_t i = 0; i < kLetterCodes.size(); ++i) {
-        if (kLetterCodes[i] == key) return std::string(1, static_cast<char>('A' + i));
+    for (std::size_t i = 0; i < scan::kLetters.size(); ++i) {
+        if (scan::kLetters[i] == key) return std::string(1, static_cast<char>('A' + i));
     }
-    for (std::size_t i = 0; i < kFunctionCodes.size(); ++i) {
-        if (kFunctionCodes[i] == key) return std::string("F").append(std::to_string(i + 1));
+    for (std::size_t i = 0; i < scan::kFunctionKeys.size(); ++i) {
+        if (scan::kFunctionKeys[i] == key) return std::string("F").append(std::to_string(i + 1));
     }
-    if (key == 11) return "0";
-    if (key >= 2 && key <= 10) return std::string(1, static_cast<char>('1' + key - 2));
+    if (key == scan::kDigit0) return "0";
+    if (key >= scan::kDigit1 && key < scan::kDigit0)
+        return std::string(1, static_cast<char>('1' + key - scan::kDigit1));
     return std::string("#").append(std::to_string(key));
 }
 

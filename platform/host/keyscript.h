@@ -9,22 +9,10 @@
 
 namespace host {
 
-// A key is its make code (PC scan code set 1, 1..127), or kPauseKey: Pause sends no make
-// code of its own (E1 1D 45 E1 9D C5), so it gets a number outside the make codes.
-inline constexpr int kPauseKey = 256;
-
-// Make codes the host refers to by name.
-inline constexpr int kEscKey = 1;
-inline constexpr int kCtrlKey = 29;
-inline constexpr int kLeftShiftKey = 42;
-inline constexpr int kRightShiftKey = 54;
-inline constexpr int kAltKey = 56;
-inline constexpr int kCapsLockKey = 58;
-
 struct KeyEvent {
     std::uint32_t when = 0;  // the retrace count at which the program first sees it
     bool down = true;        // press (or typematic repeat) or release
-    int key = 0;
+    int key = 0;             // a make code or scan::kPause (platform/pc/scan_codes.h)
 };
 
 // Case-insensitive: "Esc", "f7", "#30"; nullopt for an unknown name.

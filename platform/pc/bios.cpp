@@ -141,7 +141,7 @@ void Keyboard::key_event(bool down, int key) {
         if (!down) return;
         port_ = held_[scan::kCtrl] ? kBreakByte : kPauseByte;
     } else {
-        port_ = static_cast<std::uint8_t>(down ? key : key + 128);
+        port_ = static_cast<std::uint8_t>(down ? key : key + scan::kReleased);
         held_[key] = down;
     }
     Pending event{down, key};
@@ -203,7 +203,7 @@ void Keyboard::handle(const Pending& event) {
 }
 
 std::optional<KeyCode> Keyboard::take() {
-    if (closed_) return KeyCode{27, 1};
+    if (closed_) return KeyCode{27, scan::kEsc};
     if (buffer_.empty()) return std::nullopt;
     KeyCode code = buffer_.front();
     buffer_.pop_front();

@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 
+#include "platform/pc/scan_codes.h"
+
 namespace bios {
 
 // A BIOS key: the word int 16h returns, character code in AL and scan code in AH.
@@ -77,8 +79,8 @@ class Keyboard {
     bool interrupts_ = true;
     bool closed_ = false;
     bool break_seen_ = false;
-    bool held_[257] = {};       // keys down as the keyboard knows them
-    ShiftState shift_state_{};  // as the BIOS handler knows it
+    bool held_[scan::kPause + 1] = {};  // keys down as the keyboard knows them
+    ShiftState shift_state_{};          // as the BIOS handler knows it
     bool left_shift_ = false;
     bool right_shift_ = false;
     bool caps_key_down_ = false;

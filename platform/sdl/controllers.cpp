@@ -7,13 +7,14 @@
 
 #include "platform/host/keyscript.h"
 #include "platform/host/session.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 
 namespace host::sdl {
 
 namespace {
 
 constexpr int kStick = 1000;  // inputs kStick + 0..3: the left stick left, right, up, down
-constexpr int kLeftKey = 75, kRightKey = 77, kUpKey = 72, kDownKey = 80, kEnterKey = 28;
 // A stick counts as pushed beyond the first, and as let go only back within the second, so
 // that a stick held near the edge does not chatter.
 constexpr int kPushed = 16000, kLetGo = 8000;
@@ -22,25 +23,25 @@ int key_of(int input) {
     switch (input) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
         case kStick + 0:
-            return kLeftKey;
+            return scan::kLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         case kStick + 1:
-            return kRightKey;
+            return scan::kRight;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
         case kStick + 2:
-            return kUpKey;
+            return scan::kUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
         case kStick + 3:
-            return kDownKey;
+            return scan::kDown;
         case SDL_CONTROLLER_BUTTON_A:
-            return kAltKey;
+            return scan::kAlt;
         case SDL_CONTROLLER_BUTTON_X:
         case SDL_CONTROLLER_BUTTON_B:
-            return kCtrlKey;
+            return scan::kCtrl;
         case SDL_CONTROLLER_BUTTON_START:
-            return kEnterKey;
+            return scan::kEnter;
         case SDL_CONTROLLER_BUTTON_BACK:
-            return kEscKey;
+            return scan::kEsc;
         default:
             return 0;
     }

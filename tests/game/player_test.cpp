@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "game/world.h"
+#include "platform/pc/scan_codes.h"
 #include "world_fixture.h"
 
 namespace {
 
 constexpr std::uint8_t kNone = 0;  // a scan code the hero ignores
-constexpr std::uint8_t kAltUp = kScanAlt + kReleased;
+constexpr std::uint8_t kAltUp = scan::kAlt + scan::kReleased;
 
 class PlayerTest : public game_test::WorldMapTest {
   protected:
@@ -36,7 +37,7 @@ class PlayerTest : public game_test::WorldMapTest {
         floor(11, 0, 99);
         WriteCell(12, 10, tile);
         hero_.Place(200, 140);
-        for (int i = 0; i < 40; ++i) hero_.HandleInput(kScanRight);
+        for (int i = 0; i < 40; ++i) hero_.HandleInput(scan::kRight);
     }
     Player hero_;
 };
@@ -103,22 +104,24 @@ TEST_P(PlayerWalk, MovesByItsSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerWalk,
-    ::testing::Values(
-        WalkCase{{kScanRight, kScanRight, kScanRight}, 203, 1},
-        WalkCase{{kScanLeft, kScanLeft}, 198, 0},
-        WalkCase{{kScanCtrl, kScanRight, kScanRight}, 204, 1},
-        WalkCase{{kScanCtrl, kScanRight, kScanCtrl + kReleased, kScanCtrl + kReleased}, 204, 1},
-        WalkCase{{kScanRight, kScanRight + kReleased, kNone}, 201, 1},
-        WalkCase{{kScanLeft + kReleased}, 200, 1},
-        WalkCase{{kScanRight, kScanLeft, kScanLeft}, 199, 0},
-        WalkCase{{kScanRight, kNone, kNone}, 203, 1}));
+    ::testing::Values(WalkCase{{scan::kRight, scan::kRight, scan::kRight}, 203, 1},
+                      WalkCase{{scan::kLeft, scan::kLeft}, 198, 0},
+                      WalkCase{{scan::kCtrl, scan::kRight, scan::kRight}, 204, 1},
+                      WalkCase{{scan::kCtrl, scan::kRight, scan::kCtrl + scan::kReleased,
+                                scan::kCtrl + scan::kReleased},
+                               204,
+                               1},
+                      WalkCase{{scan::kRight, scan::kRight + scan::kReleased, kNone}, 201, 1},
+                      WalkCase{{scan::kLeft + scan::kReleased}, 200, 1},
+                      WalkCase{{scan::kRight, scan::kLeft, scan::kLeft}, 199, 0},
+                      WalkCase{{scan::kRight, kNone, kNone}, 203, 1}));
 
 TEST_F(PlayerTest, WorldEdgesHoldTheHero) {
     stand(0, 10);
-    for (int i = 0; i < 5; ++i) hero_.HandleInput(kScanLeft);
+    for (int i = 0; i < 5; ++i) hero_.HandleInput(scan::kLeft);
     EXPECT_EQ(hero_.x, 0);
     hero_.Place(1980, 140);
-    for (int i = 0; i < 5; ++i) hero_.HandleInput(kScanRight);
+    for (int i = 0; i < 5; ++i) hero_.HandleInput(scan::kRight);
     EXPECT_EQ(hero_.x, 1980);
 }
 
@@ -126,7 +129,7 @@ TEST_F(PlayerTest, WalkingAnimationFlipsEvery11Frames) {
     stand(10, 10);
     std::vector<int> frames;
     for (int i = 0; i < 23; ++i) {
-        hero_.HandleInput(kScanRight);
+        hero_.HandleInput(scan::kRight);
         frames.push_back(hero_.frame);
     }
     for (int i = 0; i < 10; ++i) EXPECT_EQ(frames[i], 0) << i;
@@ -153,7 +156,7 @@ TEST_F(PlayerTest, PassableAndHighTilesNeverBlock) {
 
 TEST_F(PlayerTest, JumpRises70PixelsThenFallsBack) {
     stand(10, 20);  // y 280
-    std::vector<int> path = ys(kScanAlt, 80);
+    std::vector<int> path = ys(scan::kAlt, 80);
     for (int i = 0; i < 35; ++i) EXPECT_EQ(path[i], 278 - 2 * i) << i;
     EXPECT_EQ(path[34], 210);
     EXPECT_EQ(path[35], 212);
@@ -165,7 +168,7 @@ TEST_F(PlayerTest, JumpRises70PixelsThenFallsBack) {
 
 TEST_F(PlayerTest, FramesWhileRisingAndFalling) {
     stand(10, 20);
-    hero_.HandleInput(kScanAlt);
+    hero_.HandleInput(scan::kAlt);
     EXPECT_EQ(hero_.frame, 3);
     hero_.HandleInput(kAltUp);
     EXPECT_EQ(hero_.frame, 2);
@@ -174,7 +177,7 @@ TEST_F(PlayerTest, FramesWhileRisingAndFalling) {
 
 TEST_F(PlayerTest, ReleasingAltEndsTheRise) {
     stand(10, 20);
-    ys(kScanAlt, 10);
+    ys(scan::kAlt, 10);
     EXPECT_EQ(hero_.y, 260);
     hero_.HandleInput(kAltUp);
     EXPECT_EQ(hero_.y, 262);
@@ -184,9 +187,9 @@ TEST_F(PlayerTest, ReleasingAltEndsTheRise) {
 
 TEST_F(PlayerTest, AltAgainAfterReleaseJumpsAgain) {
     stand(10, 20);
-    ys(kScanAlt, 80);
+    ys(scan::kAlt, 80);
     hero_.HandleInput(kAltUp);
-    hero_.HandleInput(kScanAlt);
+    hero_.HandleInput(scan::kAlt);
     EXPECT_EQ(hero_.y, 278);
 }
 
@@ -194,7 +197,7 @@ TEST_F(PlayerTest, AltWhileFallingDoesNothing) {
     hero_.Place(200, 100);
     hero_.HandleInput(kNone);
     EXPECT_EQ(hero_.y, 102);
-    hero_.HandleInput(kScanAlt);
+    hero_.HandleInput(scan::kAlt);
     EXPECT_EQ(hero_.y, 104);
     EXPECT_EQ(hero_.jumpHeld, 0);
 }
@@ -202,7 +205,7 @@ TEST_F(PlayerTest, AltWhileFallingDoesNothing) {
 TEST_F(PlayerTest, SolidCeilingStopsTheRise) {
     stand(10, 20);
     WriteCell(10, 16, 31);  // y 224..237
-    const std::vector<int> path = ys(kScanAlt, 60);
+    const std::vector<int> path = ys(scan::kAlt, 60);
     int highest = 1000;
     for (int y : path) highest = std::min(highest, y);
     EXPECT_EQ(highest, 242);
@@ -212,7 +215,7 @@ TEST_F(PlayerTest, SolidCeilingStopsTheRise) {
 TEST_F(PlayerTest, JumpThroughPassedFromBelowAndLandedOnFromAbove) {
     stand(10, 20);
     WriteCell(10, 16, 0);
-    const std::vector<int> path = ys(kScanAlt, 80);
+    const std::vector<int> path = ys(scan::kAlt, 80);
     EXPECT_EQ(path[34], 210);
     EXPECT_EQ(path.back(), 210);
     EXPECT_EQ(hero_.airborne, 0);
@@ -221,13 +224,13 @@ TEST_F(PlayerTest, JumpThroughPassedFromBelowAndLandedOnFromAbove) {
 TEST_F(PlayerTest, RiseEndingInsideJumpThroughKeepsTheHeroThere) {
     stand(10, 20);
     WriteCell(10, 18, 2);  // y 252..265: the hero's box (y - 4 ..) still overlaps it
-    ys(kScanAlt, 7);
+    ys(scan::kAlt, 7);
     hero_.HandleInput(kAltUp);
     const int y = hero_.y;
     EXPECT_EQ(y, 266);
     for (int i = 0; i < 5; ++i) hero_.HandleInput(kNone);
     EXPECT_EQ(hero_.y, y);
-    hero_.HandleInput(kScanAlt);
+    hero_.HandleInput(scan::kAlt);
     EXPECT_EQ(hero_.y, y - 2);
 }
 
@@ -236,7 +239,7 @@ TEST_F(PlayerTest, CoinTouchedByABlockedMoveIsCollected) {
     WriteCell(12, 10, 31);
     WriteCell(12, 9, kCoinTile);  // above the wall, within the hero's box
     hero_.Place(222, 140);
-    hero_.HandleInput(kScanRight);
+    hero_.HandleInput(scan::kRight);
     EXPECT_EQ(hero_.x, 222);
     EXPECT_EQ(hero_.coins, 1);
     EXPECT_EQ(ReadCell(12, 9), kFirstSparkleTile);
@@ -247,9 +250,9 @@ TEST_F(PlayerTest, TwoCoinsInOneMoveCountTwo) {
     WriteCell(12, 10, kCoinTile);
     WriteCell(12, 9, kCoinTile);
     hero_.Place(200, 140);
-    while (hero_.x < 222) hero_.HandleInput(kScanRight);
+    while (hero_.x < 222) hero_.HandleInput(scan::kRight);
     EXPECT_EQ(hero_.coins, 0);
-    hero_.HandleInput(kScanRight);
+    hero_.HandleInput(scan::kRight);
     EXPECT_EQ(hero_.coins, 2);
     EXPECT_EQ(ReadCell(12, 10), kFirstSparkleTile);
     EXPECT_EQ(ReadCell(12, 9), kFirstSparkleTile);

@@ -6,6 +6,7 @@
 
 #include "names.h"
 #include "platform/host/keyscript.h"
+#include "platform/pc/scan_codes.h"
 
 namespace {
 
@@ -133,9 +134,9 @@ TEST(KeyboardPort, ShowsOnlyTheLatestByte) {
 
 TEST(KeyboardPort, PauseLeaves197AndSendsNothingOnRelease) {
     bios::Keyboard keyboard;
-    keyboard.key_event(true, host::kPauseKey);
+    keyboard.key_event(true, scan::kPause);
     EXPECT_EQ(keyboard.port(), 197);
-    keyboard.key_event(false, host::kPauseKey);
+    keyboard.key_event(false, scan::kPause);
     EXPECT_EQ(keyboard.port(), 197);
     EXPECT_FALSE(keyboard.key_ready());
     EXPECT_FALSE(keyboard.take_break());
@@ -144,8 +145,8 @@ TEST(KeyboardPort, PauseLeaves197AndSendsNothingOnRelease) {
 TEST(KeyboardPort, CtrlPauseIsCtrlBreak) {
     bios::Keyboard keyboard;
     keyboard.key_event(true, 30);
-    keyboard.key_event(true, host::kCtrlKey);
-    keyboard.key_event(true, host::kPauseKey);
+    keyboard.key_event(true, scan::kCtrl);
+    keyboard.key_event(true, scan::kPause);
     EXPECT_EQ(keyboard.port(), 198);
     EXPECT_TRUE(keyboard.take_break());
     EXPECT_FALSE(keyboard.take_break());
@@ -193,19 +194,19 @@ TEST(BiosBuffer, SecondDownOfAHeldKeyIsATypematicRepeat) {
 
 TEST(BiosBuffer, ModifiersShapeTheKey) {
     bios::Keyboard keyboard;
-    keyboard.key_event(true, host::kLeftShiftKey);
+    keyboard.key_event(true, scan::kLeftShift);
     keyboard.key_event(true, 30);
-    keyboard.key_event(false, host::kLeftShiftKey);
-    keyboard.key_event(true, host::kRightShiftKey);
+    keyboard.key_event(false, scan::kLeftShift);
+    keyboard.key_event(true, scan::kRightShift);
     keyboard.key_event(true, 48);
-    keyboard.key_event(false, host::kRightShiftKey);
+    keyboard.key_event(false, scan::kRightShift);
     keyboard.key_event(true, 30);
-    keyboard.key_event(true, host::kCtrlKey);
+    keyboard.key_event(true, scan::kCtrl);
     keyboard.key_event(true, 65);
-    keyboard.key_event(false, host::kCtrlKey);
-    keyboard.key_event(true, host::kAltKey);
+    keyboard.key_event(false, scan::kCtrl);
+    keyboard.key_event(true, scan::kAlt);
     keyboard.key_event(true, 64);
-    keyboard.key_event(false, host::kAltKey);
+    keyboard.key_event(false, scan::kAlt);
     EXPECT_EQ(keyboard.take(), (KeyCode{'A', 30}));
     EXPECT_EQ(keyboard.take(), (KeyCode{'B', 48}));
     EXPECT_EQ(keyboard.take(), (KeyCode{'a', 30}));
@@ -215,12 +216,12 @@ TEST(BiosBuffer, ModifiersShapeTheKey) {
 
 TEST(BiosBuffer, CapsLockTogglesOnceWhileHeld) {
     bios::Keyboard keyboard;
-    keyboard.key_event(true, host::kCapsLockKey);
-    keyboard.key_event(true, host::kCapsLockKey);  // typematic
-    keyboard.key_event(false, host::kCapsLockKey);
+    keyboard.key_event(true, scan::kCapsLock);
+    keyboard.key_event(true, scan::kCapsLock);  // typematic
+    keyboard.key_event(false, scan::kCapsLock);
     keyboard.key_event(true, 30);
-    keyboard.key_event(true, host::kCapsLockKey);
-    keyboard.key_event(false, host::kCapsLockKey);
+    keyboard.key_event(true, scan::kCapsLock);
+    keyboard.key_event(false, scan::kCapsLock);
     keyboard.key_event(true, 30);
     EXPECT_EQ(keyboard.take(), (KeyCode{'A', 30}));
     EXPECT_EQ(keyboard.take(), (KeyCode{'a', 30}));
@@ -239,9 +240,9 @@ TEST(BiosBuffer, FlushEmptiesIt) {
 TEST(Interrupts, PortChangesButKeysWaitForEnable) {
     bios::Keyboard keyboard;
     keyboard.set_interrupts(false);
-    keyboard.key_event(true, host::kLeftShiftKey);
+    keyboard.key_event(true, scan::kLeftShift);
     keyboard.key_event(true, 30);
-    keyboard.key_event(false, host::kLeftShiftKey);
+    keyboard.key_event(false, scan::kLeftShift);
     keyboard.key_event(false, 30);
     EXPECT_EQ(keyboard.port(), 158);
     EXPECT_FALSE(keyboard.key_ready());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "names.h"
+#include "platform/pc/scan_codes.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Down", 80}, NameCase{"Ctrl", 29}, NameCase{"Alt", 56},
                     NameCase{"Shift", 42}, NameCase{"Delete", 83}, NameCase{"Insert", 82},
                     NameCase{"Home", 71}, NameCase{"End", 79}, NameCase{"PageUp", 73},
-                    NameCase{"pagedown", 81}, NameCase{"Pause", host::kPauseKey},
-                    NameCase{"F1", 59}, NameCase{"f7", 65}, NameCase{"F10", 68},
-                    NameCase{"F11", 87}, NameCase{"F12", 88}, NameCase{"A", 30}, NameCase{"a", 30},
-                    NameCase{"Q", 16}, NameCase{"M", 50}, NameCase{"Z", 44}, NameCase{"1", 2},
-                    NameCase{"9", 10}, NameCase{"0", 11}, NameCase{"#30", 30}, NameCase{"#1", 1},
+                    NameCase{"pagedown", 81}, NameCase{"Pause", scan::kPause}, NameCase{"F1", 59},
+                    NameCase{"f7", 65}, NameCase{"F10", 68}, NameCase{"F11", 87},
+                    NameCase{"F12", 88}, NameCase{"A", 30}, NameCase{"a", 30}, NameCase{"Q", 16},
+                    NameCase{"M", 50}, NameCase{"Z", 44}, NameCase{"1", 2}, NameCase{"9", 10},
+                    NameCase{"0", 11}, NameCase{"#30", 30}, NameCase{"#1", 1},
                     NameCase{"#127", 127}, NameCase{"#054", 54}),
     [](const auto& info) { return names::test_name(info.index, info.param.name); });
 
@@ -48,7 +49,7 @@ TEST(KeyNames, EveryKeyHasANameThatReadsBack) {
     for (int key = 1; key <= 127; ++key) {
         EXPECT_EQ(host::key_from_name(host::key_name(key)), key) << host::key_name(key);
     }
-    EXPECT_EQ(host::key_name(host::kPauseKey), "Pause");
+    EXPECT_EQ(host::key_name(scan::kPause), "Pause");
     EXPECT_EQ(host::key_name(30), "A");
     EXPECT_EQ(host::key_name(88), "F12");
     EXPECT_EQ(host::key_name(11), "0");
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyScript, FormatReadsBack) {
     std::vector<KeyEvent> events{
-        {0, true, 30}, {4, false, 30}, {4, true, host::kPauseKey}, {900, true, 54}};
+        {0, true, 30}, {4, false, 30}, {4, true, scan::kPause}, {900, true, 54}};
     std::string text;
     for (const auto& e : events) text += host::format_key_event(e) + "\n";
     EXPECT_EQ(text, "0 down A\n4 up A\n4 down Pause\n900 down #54\n");

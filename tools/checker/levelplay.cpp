@@ -12,11 +12,12 @@
 #include "game/player.h"
 #include "game/startup.h"
 #include "game/world.h"
+#include "platform/pc/scan_codes.h"
 
 namespace levelplay {
 namespace {
 
-constexpr std::uint8_t kMakeCodes[kKeyCount] = {kScanLeft, kScanRight, kScanCtrl, kScanAlt};
+constexpr std::uint8_t kMakeCodes[kKeyCount] = {scan::kLeft, scan::kRight, scan::kCtrl, scan::kAlt};
 constexpr std::string_view kKeyNames[kKeyCount] = {"Left", "Right", "Ctrl", "Alt"};
 
 // Below this the hero has left the map's last row: nothing can stop its fall any more.
@@ -26,7 +27,7 @@ constexpr int kShortDrop = 8 * kCellHeight;
 constexpr int kAnyDrop = kLostY;
 
 std::uint8_t CodeOf(Key key, bool down) {
-    return static_cast<std::uint8_t>(kMakeCodes[key] + (down ? 0 : kReleased));
+    return static_cast<std::uint8_t>(kMakeCodes[key] + (down ? 0 : scan::kReleased));
 }
 
 // Points the game's world map at a buffer for as long as the object lives.
@@ -116,7 +117,7 @@ std::uint64_t StateKey(const Pad& pad) {
     k = k << 1 | (p.speed == 2 ? 1u : 0u);
     k = k << 1 | p.movingLeft;
     k = k << 1 | p.movingRight;
-    k = k << 1 | (pad.port == kScanAlt ? 1u : 0u);
+    k = k << 1 | (pad.port == scan::kAlt ? 1u : 0u);
     k = k << 4 | pad.held;
     k = k << 2 | pad.lastArrow;
     return k;

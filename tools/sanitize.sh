@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every program and test with AddressSanitizer and UBSan (g++, ZANTO_SANITIZE=ON) and
-# runs the tests; any sanitizer report fails its test. Tests labelled "slow" are left to the
-# plain build, which runs them all, and so are the window tests (suites named ...Window):
-# they run at the real 70 Hz under Xvfb, where the sanitizers would only add minutes.
+# runs the tests; any sanitizer report fails its test. The window tests (suites named
+# ...Window) are left to the plain build, which runs them all: they run at the real 70 Hz
+# under Xvfb, where the sanitizers would only add minutes.
 #   tools/sanitize.sh [BUILD_DIR]   (default build/asan); SANITIZE_JOBS (default: nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +18,4 @@ cmake --build "$build" -j"$jobs" >/dev/null
 # halt_on_error: the first report ends the program, so a test sees a failing exit as well.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE slow -E '^[A-Za-z]+Window\.'
+ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^[A-Za-z]+Window\.'

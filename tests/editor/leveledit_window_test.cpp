@@ -36,8 +36,7 @@ const std::string kKeys = "Delete Right Right Down m";
 const auto kAfter = Words({1, 0, 0, 0, 20, 0, 6, 40, 14, 255});
 
 TEST(LevelEditWindow, ClosingTheWindowSavesAsEscDoes) {
-    if (!test::have_program("xvfb-run") || !test::have_program("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     Workspace dir;
     const auto before = kBefore;
     dir.Write("level03.dat", before);
@@ -52,8 +51,7 @@ TEST(LevelEditWindow, ClosingTheWindowSavesAsEscDoes) {
 // The X server ends under the editor: the edited level is kept as level03.dat.save, the
 // level itself is left as it was, and the editor ends with 1 instead of waiting for ever.
 TEST(LevelEditWindow, ADisplayThatGoesAwayKeepsTheSession) {
-    if (!test::have_program("Xvfb") || !test::have_program("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     Workspace dir;
     dir.Write("level03.dat", kBefore);
     const std::string script =

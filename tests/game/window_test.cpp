@@ -11,13 +11,8 @@ namespace {
 
 using namespace game_test;
 
-bool have_xvfb() {
-    return std::filesystem::exists("/usr/bin/xvfb-run") &&
-           std::filesystem::exists("/usr/bin/xdotool");
-}
-
 TEST(GameWindow, HeldArrowWalksAndEscQuits) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     game.level(0, plain_level());
     // Once play has started (the first trace line is written after the intro) the right

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool have_xvfb() {
-    return test::have_program("xvfb-run") && test::have_program("xdotool");
-}
-
 // Starts keyscan --record rec.txt in a window with its output in out.txt, finds and focuses
 // the window ($w), runs the actions, and reports keyscan's exit code.
 std::string keyscan_script(const std::string& actions) {
@@ -28,7 +24,7 @@ std::string keyscan_script(const std::string& actions) {
 }
 
 TEST(KeyscanWindow, TakesTypedKeysAndRecordsThemForPlayback) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result = test::run_on_xvfb(dir.path(), keyscan_script("xdotool keydown a; sleep 0.3\n"
                                                                "xdotool keyup a; sleep 0.3\n"
@@ -53,9 +49,8 @@ TEST(KeyscanWindow, TakesTypedKeysAndRecordsThemForPlayback) {
     EXPECT_EQ(replay.out, out);
 }
 
-#ifdef CLOSE_WINDOW
 TEST(KeyscanWindow, ClosingTheWindowPressesEsc) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result = test::run_on_xvfb(
         dir.path(), keyscan_script("sleep 0.3\n" + test::shell_quoted(CLOSE_WINDOW) + " \"$w\"\n"));
@@ -67,6 +62,5 @@ TEST(KeyscanWindow, ClosingTheWindowPressesEsc) {
     auto record = test::lines(test::read_text(dir / "rec.txt"));
     EXPECT_TRUE(std::regex_match(record.back(), std::regex(R"(\d+ down Esc)"))) << record.back();
 }
-#endif
 
 }  // namespace

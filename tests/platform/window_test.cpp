@@ -10,10 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-bool have_xvfb() {
-    return test::have_program("xvfb-run") && test::have_program("xdotool");
-}
-
 // Starts platform-probe in a window with its reports in err.txt, finds and focuses the
 // window ($w), runs the actions, and reports the probe's exit code.
 std::string probe_script(const std::string& args, const std::string& actions) {
@@ -40,7 +36,7 @@ Lines without_counts(const std::string& err) {
 }
 
 TEST(GraphicsWindow, RunsPacedUntilTheFrameLimit) {
-    if (!test::have_program("xvfb-run")) GTEST_SKIP() << "Xvfb is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result = test::run_on_xvfb(
         dir.path(), test::shell_quoted(test::program("platform-probe")) +
@@ -53,7 +49,7 @@ TEST(GraphicsWindow, RunsPacedUntilTheFrameLimit) {
 }
 
 TEST(GraphicsWindow, IsAWholeMultipleOf320By240) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     const std::pair<const char*, const char*> cases[] = {
         {"--scale 1", "320x240"}, {"--scale 2", "640x480"}, {"", "960x720"}};
@@ -69,7 +65,7 @@ TEST(GraphicsWindow, IsAWholeMultipleOf320By240) {
 }
 
 TEST(GraphicsWindow, TypedKeysReachTheBiosAndPlayBack) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result = test::run_on_xvfb(
         dir.path(), probe_script("--record rec.txt mode 19 take 4 port",
@@ -86,7 +82,7 @@ TEST(GraphicsWindow, TypedKeysReachTheBiosAndPlayBack) {
 }
 
 TEST(GraphicsWindow, TextModeClosesIt) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result = test::run_on_xvfb(
         dir.path(), probe_script("--frames 280 mode 19 wait 35 mode 3 wait 1000",
@@ -97,8 +93,7 @@ TEST(GraphicsWindow, TextModeClosesIt) {
 }
 
 TEST(GraphicsWindow, TextScreenIsTheControllingTerminal) {
-    if (!test::have_program("xvfb-run") || !test::have_program("script"))
-        GTEST_SKIP() << "Xvfb or script is not installed";
+    ZANTO_NEED_WINDOW_TOOLS("script");
     test::TempDir dir;
     // script gives the probe a terminal of its own and copies what it shows to tty.txt;
     // the probe's standard output and error go to files of their own.
@@ -114,7 +109,7 @@ TEST(GraphicsWindow, TextScreenIsTheControllingTerminal) {
 }
 
 TEST(GraphicsWindow, TextScreenIsStandardErrorWithoutATerminal) {
-    if (!test::have_program("xvfb-run")) GTEST_SKIP() << "Xvfb is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result =
         test::run_on_xvfb(dir.path(), test::shell_quoted(test::program("platform-probe")) +
@@ -124,9 +119,8 @@ TEST(GraphicsWindow, TextScreenIsStandardErrorWithoutATerminal) {
     EXPECT_EQ(test::read_text(dir / "out.txt"), "");
 }
 
-#ifdef CLOSE_WINDOW
 TEST(GraphicsWindow, ClosingIsEscForGood) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     auto result = test::run_on_xvfb(
         dir.path(), probe_script("mode 19 take 1 take 2 waiting waitkey port port",
@@ -137,6 +131,5 @@ TEST(GraphicsWindow, ClosingIsEscForGood) {
         without_counts(test::read_text(dir / "err.txt")),
         (Lines{"take 120", "take 27", "take 27", "waiting 1", "waitkey", "port 1", "port 1"}));
 }
-#endif
 
 }  // namespace

@@ -11,8 +11,7 @@
 namespace {
 
 TEST(ProtoWindow, RightHeldWalksAndEscQuits) {
-    if (!test::have_program("xvfb-run") || !test::have_program("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     test::TempDir dir;
     dir.copy_data("zanto16m.bmp");
     dir.copy_data("level.da1");

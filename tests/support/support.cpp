@@ -247,6 +247,21 @@ RunResult Process::wait() {
     return {exit_code_of(status_), contents(out_), contents(err_)};
 }
 
+std::string missing_programs(std::initializer_list<std::string> names) {
+    std::string missing;
+    for (const std::string& name : names) {
+        if (have_program(name)) continue;
+        if (!missing.empty()) missing += " and ";
+        missing += name;
+    }
+    return missing;
+}
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
+
 bool have_program(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");

@@ -87,6 +87,22 @@ std::vector<std::string> temporary_files(const std::filesystem::path& dir);
 // For the window tests: whether a program is on PATH, a path in single quotes for the
 // shell, and a shell script run on a fresh 1024 x 768 X server of its own (xvfb-run -a).
 bool have_program(const std::string& name);
+
+// The programs of names that are not on PATH, joined by " and "; empty when all are there.
+std::string missing_programs(std::initializer_list<std::string> names);
+// Whether the tests run under CI (CI=true in the environment), where nothing may be skipped
+// for want of a program.
+bool in_ci();
+
+// At the top of a window test: xvfb-run, xdotool and the further programs named must be
+// installed. Without them the test is skipped, or under CI fails.
+#define ZANTO_NEED_WINDOW_TOOLS(...)                                                         \
+    if (const std::string missing_ =                                                         \
+            test::missing_programs({"xvfb-run", "xdotool" __VA_OPT__(, ) __VA_ARGS__});       \
+        !missing_.empty()) {                                                                 \
+        if (test::in_ci()) FAIL() << missing_ << " is not installed, and CI runs every test"; \
+        GTEST_SKIP() << missing_ << " is not installed";                                     \
+    }
 std::string shell_quoted(const std::filesystem::path& path);
 RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& script,
                       int timeout_s = 60);

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool have_xvfb() {
-    return std::filesystem::exists("/usr/bin/xvfb-run") &&
-           std::filesystem::exists("/usr/bin/xdotool");
-}
-
 // A directory with the game's data files, where the game runs.
 class GameDir {
   public:
@@ -49,12 +44,8 @@ class GameDir {
         options.timeout_s = 90;
         options.env = std::move(env);
         options.env["ZANTO"] = test::program("zanto").string();
-#ifdef CLOSE_WINDOW
         options.env["CLOSE"] = CLOSE_WINDOW;
-#endif
-#ifdef FULLSCREEN_WM
         options.env["WM"] = FULLSCREEN_WM;
-#endif
         if (!options.env.contains("XDG_CONFIG_HOME"))
             options.env["XDG_CONFIG_HOME"] = (dir_ / "config").string();
         const std::string prelude =
@@ -109,7 +100,7 @@ constexpr const char* kPlayScript =
     "+5 up Esc\n";
 
 TEST(GameWindow, KeyScriptPlaysToItsEndAsHeadless) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     test::write_text(game / "play.keys", kPlayScript);
     const auto headless = game.headless({"--headless", "-S", "--keys", "play.keys", "--trace",
@@ -138,7 +129,7 @@ TEST(GameWindow, KeyScriptPlaysToItsEndAsHeadless) {
 }
 
 TEST(GameWindow, PlaysOnADisplayOf16BitColour) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     test::write_text(game / "play.keys", kPlayScript);
     const auto headless = game.headless({"--headless", "-S", "--keys", "play.keys", "--trace",
@@ -154,7 +145,7 @@ TEST(GameWindow, PlaysOnADisplayOf16BitColour) {
 }
 
 TEST(GameWindow, LiveEscEndsTheGameWithTheBanner) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     // Esc is held until the game has ended: the intro, which runs to its end, cannot hide it.
     const auto result = game.on_xvfb(
@@ -172,7 +163,7 @@ TEST(GameWindow, LiveEscEndsTheGameWithTheBanner) {
 }
 
 TEST(GameWindow, HostKeysNeverReachTheGame) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     // F11 twice (fullscreen and back) and PrintScreen between A and B: the game sees A and B.
     const auto result = game.on_xvfb(
@@ -206,10 +197,7 @@ TEST(GameWindow, HostKeysNeverReachTheGame) {
 }
 
 TEST(GameWindow, F11SwitchesFullscreenOnAndOff) {
-#ifndef FULLSCREEN_WM
-    GTEST_SKIP() << "the fullscreen_wm tool is not built";
-#endif
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     const std::pair<const char*, const char*> cases[] = {
         {"--scale 1", "  Geometry: 320x240\n  Geometry: 1024x768\n  Geometry: 320x240\nzanto=0\n"},
         {"--scale 2 --fullscreen",
@@ -239,10 +227,7 @@ TEST(GameWindow, F11SwitchesFullscreenOnAndOff) {
 }
 
 TEST(GameWindow, ClosingTheWindowEndsTheGameAsEsc) {
-#ifndef CLOSE_WINDOW
-    GTEST_SKIP() << "the close_window tool is not built";
-#endif
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     const auto result = game.on_xvfb(
         "\"$ZANTO\" -S --record rec.txt & pid=$!\n"
@@ -258,7 +243,7 @@ TEST(GameWindow, ClosingTheWindowEndsTheGameAsEsc) {
 }
 
 TEST(GameWindow, ControllerMovesTheHero) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     struct Case {
         const char* inputs;  // the virtual controller's, after the intro of level 1
         const char* keys;    // what the game receives
@@ -302,7 +287,7 @@ TEST(GameWindow, ControllerMovesTheHero) {
 }
 
 TEST(GameWindow, ConfigFileMapsKeysAndSetsTheScale) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     std::filesystem::create_directories(game / "config/zanto");
     test::write_text(game / "config/zanto/host.conf", "# mine\nscale = 1\nkey Z = Alt\n");
@@ -324,7 +309,7 @@ TEST(GameWindow, ConfigFileMapsKeysAndSetsTheScale) {
 }
 
 TEST(GameWindow, AWrongConfigFileRefusesToStartAWindow) {
-    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
     std::filesystem::create_directories(game / "config/zanto");
     test::write_text(game / "config/zanto/host.conf", "scale = 2\nkey Z = Jump\n");

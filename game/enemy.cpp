@@ -9,7 +9,7 @@
 const std::uint8_t enemySpriteOffsets[6] = {0, 8, 10, 14, 15, 16};
 
 namespace {
-constexpr int kMaxX = 1980;
+constexpr int kMaxX = kWorldWidth - kCellWidth;  // 1980: an enemy is a cell wide
 constexpr std::int16_t kWalkFrames = 30;
 constexpr std::int16_t kRiserWait = 150;
 constexpr std::int16_t kNoImage = 255;  // a tile number beyond the sheet: nothing is drawn

@@ -8,8 +8,8 @@
 #include "platform/pc/scan_codes.h"
 
 namespace {
-constexpr int kMaxX = 1980;
-constexpr int kFallOutY = 1428;
+constexpr int kMaxX = kWorldWidth - kCellWidth;            // 1980: the hero is a cell wide
+constexpr int kFallOutY = kWorldHeight + 2 * kCellHeight;  // 1428
 constexpr std::int16_t kJumpFrames = 35;
 constexpr std::int16_t kWalkFrames = 10;
 constexpr std::uint16_t kHeroImagesOffset = 53 * kCellWidth * kCellHeight;  // 14840

@@ -3,14 +3,18 @@
 
 #include <cstdint>
 
-inline constexpr int kMapColumns = 100;
-inline constexpr int kMapRows = 100;
+#include "format/level_file.h"
+
+inline constexpr int kMapColumns = levelfile::kMapColumns;
+inline constexpr int kMapRows = levelfile::kMapRows;
 inline constexpr int kMapBytes = kMapColumns * kMapRows;
-inline constexpr int kCellWidth = 20;
-inline constexpr int kCellHeight = 14;
+inline constexpr int kCellWidth = levelfile::kCellWidth;
+inline constexpr int kCellHeight = levelfile::kCellHeight;
+inline constexpr int kWorldWidth = levelfile::kWorldWidth;
+inline constexpr int kWorldHeight = levelfile::kWorldHeight;
 inline constexpr int kTileCount = 100;  // the sheet holds tiles 0..99
 
-inline constexpr std::uint8_t kEmptyCell = 255;
+inline constexpr std::uint8_t kEmptyCell = levelfile::kEmptyCell;
 inline constexpr std::uint8_t kCoinTile = 29;
 inline constexpr std::uint8_t kFirstSparkleTile = 90;
 
@@ -23,7 +27,7 @@ inline std::int16_t Wrap16(int value) {
     return static_cast<std::int16_t>(value);
 }
 
-// 10000 bytes, cell (c, r) at byte c * 100 + r; owned by the GameSession.
+// kMapBytes bytes, cell (c, r) at byte c * kMapRows + r; owned by the GameSession.
 extern std::uint8_t* worldMap;
 
 // Cell lookups by (column, row). Every cell outside the map (or any cell while there is no

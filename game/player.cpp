@@ -3,7 +3,7 @@
 
 #include "display/blit.h"
 #include "display/tilesheet.h"
-#include "game/startup.h"
+#include "game/params.h"
 #include "game/world.h"
 #include "platform/pc/scan_codes.h"
 

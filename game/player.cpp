@@ -121,25 +121,18 @@ bool Player::Move(std::int16_t dx, std::int16_t dy) {
     const int nx = x + dx;
     const int ny = y + dy;
     bool free = true;
-    const int column = x / kCellWidth;
-    const int row = y / kCellHeight;
-    for (int c = column - 1; c <= column + 1; ++c) {
-        for (int r = row - 1; r <= row + 1; ++r) {
-            const bool touched =
-                c * 20 - 18 < nx && nx < c * 20 + 18 && r * 14 - 14 < ny && ny < r * 14 + 18;
-            if (!touched) continue;
-            const std::uint8_t tile = ReadCell(c, r);
-            if (tile != kEmptyCell && free) {
-                const TileClass kind = ClassOf(tile);
-                if (kind == Solid) free = false;
-                if (kind == JumpThrough && !(dx == 0 && dy < 0)) free = false;
-            }
-            if (tile == kCoinTile) {
-                WriteCell(c, r, kFirstSparkleTile);
-                coins = Wrap16(coins + 1);
-            }
+    ForEachTouchedCell(x / kCellWidth, y / kCellHeight, kHeroReach, nx, ny, [&](int c, int r) {
+        const std::uint8_t tile = ReadCell(c, r);
+        if (tile != kEmptyCell && free) {
+            const TileClass kind = ClassOf(tile);
+            if (kind == Solid) free = false;
+            if (kind == JumpThrough && !(dx == 0 && dy < 0)) free = false;
         }
-    }
+        if (tile == kCoinTile) {
+            WriteCell(c, r, kFirstSparkleTile);
+            coins = Wrap16(coins + 1);
+        }
+    });
     if (free) {
         x = Wrap16(nx);
         y = Wrap16(ny);

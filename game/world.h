@@ -45,6 +45,30 @@ inline void WriteCell(int column, int row, std::uint8_t value) {
     if (InsideMap(column, row)) worldMap[column * kMapRows + row] = value;
 }
 
+// How far a moving box reaches around a cell's top-left corner: a box at (x, y) touches
+// cell (c, r) when c * kCellWidth - left < x < c * kCellWidth + right and
+// r * kCellHeight - above < y < r * kCellHeight + below.
+struct CellReach {
+    int left, right, above, below;
+};
+
+inline bool BoxTouchesCell(const CellReach& reach, int x, int y, int column, int row) {
+    const int cellX = column * kCellWidth;
+    const int cellY = row * kCellHeight;
+    return cellX - reach.left < x && x < cellX + reach.right && cellY - reach.above < y &&
+           y < cellY + reach.below;
+}
+
+// Calls visit(c, r) for each cell of the 3 x 3 around cell (column, row) that a box at
+// (x, y) touches, column by column and each column top to bottom: the cells a move of the
+// hero or of an enemy can run into.
+template <typename Visit>
+void ForEachTouchedCell(int column, int row, const CellReach& reach, int x, int y, Visit&& visit) {
+    for (int c = column - 1; c <= column + 1; ++c)
+        for (int r = row - 1; r <= row + 1; ++r)
+            if (BoxTouchesCell(reach, x, y, c, r)) visit(c, r);
+}
+
 // The class of a non-empty cell's tile. Tiles 100..254 have no entry and never block.
 TileClass ClassOf(std::uint8_t tile);
 

@@ -5,8 +5,11 @@
 #include <span>
 #include <string_view>
 
-inline constexpr int kTileWidth = 20;
-inline constexpr int kTileHeight = 14;
+#include "format/level_file.h"
+
+// A tile covers one cell of the world.
+inline constexpr int kTileWidth = levelfile::kCellWidth;
+inline constexpr int kTileHeight = levelfile::kCellHeight;
 inline constexpr int kGameSheetBytes = 28000;   // "zanto.dat": 1400 rows, tiles 0..99
 inline constexpr int kProtoSheetBytes = 10640;  // "zanto16m.bmp": 532 rows, tiles 0..37
 

@@ -3,7 +3,7 @@
 // Saving from another program (the level builder does this for the shipped levels):
 //
 //     ClearEditorLevel();                     // every cell empty, start (0, 0), header 0
-//     editor.map[column * 100 + row] = tile;  // tiles 0..254; 61, 70, 72, 76 are enemies
+//     editor.map[column * edit::kMapRows + row] = tile;  // 0..254, or an enemy marker
 //     editor.startColumn = ...;  editor.startRow = ...;
 //     SaveEditorLevel("level03.dat");
 //
@@ -17,32 +17,29 @@
 #include <string_view>
 #include <vector>
 
+#include "format/level_file.h"
 #include "platform/pc/replace.h"
 
 // Geometry of the map, in a namespace of its own: the game's headers name theirs alike.
 namespace edit {
-inline constexpr int kMapColumns = 100;
-inline constexpr int kMapRows = 100;
+inline constexpr int kMapColumns = levelfile::kMapColumns;
+inline constexpr int kMapRows = levelfile::kMapRows;
 inline constexpr int kMapCells = kMapColumns * kMapRows;
-inline constexpr std::uint8_t kEmptyCell = 255;
-inline constexpr int kCellWidth = 20;
-inline constexpr int kCellHeight = 14;
+inline constexpr std::uint8_t kEmptyCell = levelfile::kEmptyCell;
+inline constexpr int kCellWidth = levelfile::kCellWidth;
+inline constexpr int kCellHeight = levelfile::kCellHeight;
 
 // The map window's last origin: 16 columns and 10 rows stay inside the world.
 inline constexpr int kMaxViewX = (kMapColumns - 16) * kCellWidth;  // 1680
 inline constexpr int kMaxViewY = (kMapRows - 10) * kCellHeight;    // 1260
 }  // namespace edit
 
-// The level file's header words, as read from the file and as written back.
-struct EditorHeader {
-    std::int16_t tileRecordCount;
-    std::int16_t enemyRecordCount;
-    std::int16_t extraRecordCount;  // carried along unchanged
-    std::int16_t spareWord;
-};
+// The level file's header words, as read from the file and as written back; the extra
+// count is carried along unchanged.
+using EditorHeader = levelfile::Header;
 
 struct EditorState {
-    std::uint8_t map[edit::kMapCells];  // cell (c, r) at c * 100 + r; 255 empty
+    std::uint8_t map[edit::kMapCells];  // cell (c, r) at c * kMapRows + r; 255 empty
     std::int16_t viewX;                 // world x of the window's left edge, multiple of 20
     std::int16_t viewY;                 // world y of the window's top edge, multiple of 14
     std::int16_t cursorColumn;          // 0..15 inside the window

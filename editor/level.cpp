@@ -1,6 +1,5 @@
 // Reading and writing the level file: header, tile records, enemy records, start record.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,41 +15,28 @@ EditorState editor;
 
 namespace {
 
-constexpr int kRecordBytes = 6;
-constexpr std::int16_t kStartMarker = 255;
+using levelfile::kEnemyMarkers;
+using levelfile::kRecordBytes;
 
-// Enemy kinds of the file and the map values that stand for them in the editor.
-constexpr std::array<std::uint8_t, 4> kEnemyTiles = {61, 70, 72, 76};
-
-std::int16_t word_at(const std::uint8_t* bytes) {
-    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+// The map's index of the cell a record's world position names, or -1 when it lies outside
+// the map.
+int cell_index(const levelfile::Record& record) {
+    const auto cell = levelfile::CellOf(record);
+    return cell ? cell->column * kMapRows + cell->row : -1;
 }
 
-void put_word(std::vector<std::uint8_t>& out, int value) {
-    const auto word = static_cast<std::uint16_t>(value);
-    out.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(word >> 8));
-}
-
-// The cell a record's world position names, or -1 when it lies outside the map.
-int cell_index(std::int16_t x, std::int16_t y) {
-    const int column = x / kCellWidth;  // truncates toward zero, as the file's readers do
-    const int row = y / kCellHeight;
-    if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) return -1;
-    return column * kMapRows + row;
-}
-
-// 61..78 stand for enemies in the map. The images without a kind of their own (62..69,
+// 61..76 stand for enemies in the map. The images without a kind of their own (62..69,
 // 74, 75) are saved as the kind they picture; 77 and 78 belong to no enemy and are tiles.
 bool is_enemy_tile(std::uint8_t value) {
-    return value >= 61 && value <= 76;
+    return value >= levelfile::kFirstEnemyTile && value <= kEnemyMarkers.back();
 }
 
+// The kind of the last marker at or below an enemy's map value.
 std::int16_t enemy_kind(std::uint8_t value) {
-    if (value <= 69) return 0;
-    if (value <= 71) return 1;
-    if (value <= 75) return 2;
-    return 3;
+    std::int16_t kind = 0;
+    while (kind + 1 < static_cast<int>(kEnemyMarkers.size()) && value >= kEnemyMarkers[kind + 1])
+        ++kind;
+    return kind;
 }
 
 bool is_blank(char c) {
@@ -76,25 +62,21 @@ EditorHeader SavedHeader(std::string_view name) {
 // The level file of the map and the start cell under header.
 std::vector<std::uint8_t> LevelBytes(const EditorHeader& header) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(8 + kRecordBytes * (header.tileRecordCount + header.enemyRecordCount + 1));
-    put_word(bytes, header.tileRecordCount);
-    put_word(bytes, header.enemyRecordCount);
-    put_word(bytes, header.extraRecordCount);
-    put_word(bytes, header.spareWord);
+    bytes.reserve(levelfile::kHeaderBytes +
+                  kRecordBytes * (header.tileRecordCount + header.enemyRecordCount + 1));
+    levelfile::AppendHeader(bytes, header);
     for (bool enemy_pass : {false, true}) {
         for (int column = 0; column < kMapColumns; ++column) {
             for (int row = 0; row < kMapRows; ++row) {
                 const std::uint8_t value = editor.map[column * kMapRows + row];
                 if (value == kEmptyCell || is_enemy_tile(value) != enemy_pass) continue;
-                put_word(bytes, column * kCellWidth);
-                put_word(bytes, row * kCellHeight);
-                put_word(bytes, enemy_pass ? enemy_kind(value) : value);
+                levelfile::AppendRecord(bytes, column * kCellWidth, row * kCellHeight,
+                                        enemy_pass ? enemy_kind(value) : value);
             }
         }
     }
-    put_word(bytes, editor.startColumn * kCellWidth);
-    put_word(bytes, editor.startRow * kCellHeight);
-    put_word(bytes, kStartMarker);
+    levelfile::AppendRecord(bytes, editor.startColumn * kCellWidth, editor.startRow * kCellHeight,
+                            levelfile::kStartMarker);
     return bytes;
 }
 
@@ -111,30 +93,31 @@ void LoadEditorLevel(std::string_view name) {
     ClearEditorLevel();
     dos::File file = dos::File::Open(name, dos::Access::ReadWrite).take();
 
-    std::uint8_t head[8];
+    std::uint8_t head[levelfile::kHeaderBytes];
     file.Read(head);
-    editor.header =
-        EditorHeader{word_at(head), word_at(head + 2), word_at(head + 4), word_at(head + 6)};
+    editor.header = levelfile::DecodeHeader(head);
 
     // One record at a time: a count the file does not hold ends in the short-read stop
     // after at most 32767 reads, and nothing is allocated for it.
     std::uint8_t record[kRecordBytes];
     for (int i = 0; i < editor.header.tileRecordCount; ++i) {
         file.Read(record);
-        const int cell = cell_index(word_at(record), word_at(record + 2));
-        if (cell >= 0) editor.map[cell] = record[4];
+        const levelfile::Record tile = levelfile::DecodeRecord(record);
+        const int cell = cell_index(tile);
+        if (cell >= 0) editor.map[cell] = static_cast<std::uint8_t>(tile.value & 0xFF);
     }
     for (int i = 0; i < editor.header.enemyRecordCount; ++i) {
         file.Read(record);
-        const int cell = cell_index(word_at(record), word_at(record + 2));
-        const std::int16_t kind = word_at(record + 4);
-        if (cell >= 0 && kind >= 0 && kind < static_cast<int>(kEnemyTiles.size())) {
-            editor.map[cell] = kEnemyTiles[kind];
+        const levelfile::Record enemy = levelfile::DecodeRecord(record);
+        const int cell = cell_index(enemy);
+        if (cell >= 0 && enemy.value >= 0 && enemy.value < static_cast<int>(kEnemyMarkers.size())) {
+            editor.map[cell] = kEnemyMarkers[enemy.value];
         }
     }
     file.Read(record);
-    editor.startColumn = static_cast<std::int16_t>(word_at(record) / kCellWidth);
-    editor.startRow = static_cast<std::int16_t>(word_at(record + 2) / kCellHeight);
+    const levelfile::Record start = levelfile::DecodeRecord(record);
+    editor.startColumn = static_cast<std::int16_t>(start.x / kCellWidth);
+    editor.startRow = static_cast<std::int16_t>(start.y / kCellHeight);
     file.Close();
     loadedBytes = LevelBytes(SavedHeader(name));
 }

@@ -9,7 +9,7 @@
 const std::uint8_t enemySpriteOffsets[6] = {0, 8, 10, 14, 15, 16};
 
 namespace {
-constexpr int kMaxX = 1980;
+constexpr int kMaxX = kWorldWidth - kCellWidth;  // 1980: an enemy is a cell wide
 constexpr std::int16_t kWalkFrames = 30;
 constexpr std::int16_t kRiserWait = 150;
 constexpr std::int16_t kNoImage = 255;  // a tile number beyond the sheet: nothing is drawn
@@ -75,17 +75,11 @@ void Enemy::Move(std::int16_t dx, std::int16_t dy) {
     const int nx = x + dx;
     const int ny = y + dy;
     bool free = true;
-    const int column = x / kCellWidth;
-    const int row = y / kCellHeight;
-    for (int c = column - 1; c <= column + 1; ++c) {
-        for (int r = row - 1; r <= row + 1; ++r) {
-            const bool touched = c * 20 - 20 < nx && nx < c * 20 + 20 && r * 14 - 14 < ny &&
-                                 ny < r * 14 + 14 * heightTiles;
-            if (!touched) continue;
-            const std::uint8_t tile = ReadCell(c, r);
-            if (tile != kEmptyCell && ClassOf(tile) != Passable) free = false;
-        }
-    }
+    const CellReach reach{kCellWidth, kCellWidth, kCellHeight, kCellHeight * heightTiles};
+    ForEachTouchedCell(x / kCellWidth, y / kCellHeight, reach, nx, ny, [&](int c, int r) {
+        const std::uint8_t tile = ReadCell(c, r);
+        if (tile != kEmptyCell && ClassOf(tile) != Passable) free = false;
+    });
     if (nx < 0 || nx > kMaxX) free = false;
     if (free) {
         // A walker that fell out of the world keeps falling; its y wraps around at the

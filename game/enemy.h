@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+#include "game/world.h"
+
 inline constexpr std::int16_t kRiserKind = 3;
-inline constexpr std::int16_t kRiserStartY = 1414;  // below the last row of the world
+// 1414: a row below the last row of the world.
+inline constexpr std::int16_t kRiserStartY = kWorldHeight + kCellHeight;
 
 extern const std::uint8_t enemySpriteOffsets[6];
 

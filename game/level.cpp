@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstring>
-#include <optional>
 
 #include "display/video.h"
 #include "game/startup.h"
@@ -11,30 +10,13 @@
 #include "platform/pc/dos.h"
 
 namespace {
-struct Record {
-    std::int16_t x, y, value;
-};
-
-std::int16_t word_at(const std::uint8_t* bytes) {
-    return Wrap16(bytes[0] | bytes[1] << 8);
-}
+using levelfile::CellOf;
+using levelfile::Record;
 
 Record read_record(dos::File& file, dos::Site where = dos::Site::current()) {
     std::array<std::uint8_t, kLevelRecordBytes> bytes;
     file.Read(bytes, where);
-    return {word_at(&bytes[0]), word_at(&bytes[2]), word_at(&bytes[4])};
-}
-
-struct Cell {
-    int column, row;
-};
-
-// The cell a record names; records naming no cell of the map are ignored.
-std::optional<Cell> cell_of(const Record& record) {
-    const int column = record.x / kCellWidth;
-    const int row = record.y / kCellHeight;
-    if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) return std::nullopt;
-    return Cell{column, row};
+    return levelfile::DecodeRecord(bytes.data());
 }
 }  // namespace
 
@@ -55,29 +37,31 @@ void GameSession::ReadLevelFile(std::string_view fileName) {
 
     std::array<std::uint8_t, kLevelHeaderBytes> header;
     file.Read(header);
-    tileRecordCount = word_at(&header[0]);
-    enemyRecordCount = word_at(&header[2]);
-    extraRecordCount = word_at(&header[4]);
-    spareWord = word_at(&header[6]);
+    const levelfile::Header words = levelfile::DecodeHeader(header.data());
+    tileRecordCount = words.tileRecordCount;
+    enemyRecordCount = words.enemyRecordCount;
+    extraRecordCount = words.extraRecordCount;
+    spareWord = words.spareWord;
 
     // The counts are only loop bounds: a count beyond the file's records ends in the
-    // read-error stop at the first record that is missing.
+    // read-error stop at the first record that is missing. Records naming no cell of the
+    // map are skipped.
     for (int i = 0; i < tileRecordCount; ++i) {
         const Record record = read_record(file);
-        const auto cell = cell_of(record);
+        const auto cell = CellOf(record);
         if (!cell) continue;
         if (record.value == kCoinTile) coinTotal = Wrap16(coinTotal + 1);
         WriteCell(cell->column, cell->row, static_cast<std::uint8_t>(record.value & 0xFF));
     }
     for (int i = 0; i < enemyRecordCount; ++i) {
         const Record record = read_record(file);
-        if (!cell_of(record)) continue;
+        if (!CellOf(record)) continue;
         EnemyList{enemyHead, enemyTail}.Append(dos::New<Enemy>(
             dos::Site::current(), record.x, record.y, record.value, std::int16_t{1}));
     }
     // extraRecordCount announces records that no file holds: nothing is read for it.
     const Record start = read_record(file);
-    if (start.value == kStartMarker && cell_of(start)) {
+    if (start.value == kStartMarker && CellOf(start)) {
         startX = start.x;
         startY = start.y;
         if (player != nullptr) player->Place(start.x, start.y);

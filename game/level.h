@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int kLevelHeaderBytes = 8;
-inline constexpr int kLevelRecordBytes = 6;
-inline constexpr std::int16_t kStartMarker = 255;
+#include "format/level_file.h"
+
+inline constexpr int kLevelHeaderBytes = levelfile::kHeaderBytes;
+inline constexpr int kLevelRecordBytes = levelfile::kRecordBytes;
+inline constexpr std::int16_t kStartMarker = levelfile::kStartMarker;
 inline constexpr int kLevelCount = 10;
 
 // "level" + n with at least two digits + ".dat".

@@ -3,6 +3,7 @@
 
 #include "display/palette.h"
 #include "game/level.h"
+#include "game/params.h"
 #include "game/startup.h"
 #include "game/world.h"
 #include "platform/host/host.h"

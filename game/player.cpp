@@ -3,13 +3,13 @@
 
 #include "display/blit.h"
 #include "display/tilesheet.h"
-#include "game/startup.h"
+#include "game/params.h"
 #include "game/world.h"
 #include "platform/pc/scan_codes.h"
 
 namespace {
-constexpr int kMaxX = 1980;
-constexpr int kFallOutY = 1428;
+constexpr int kMaxX = kWorldWidth - kCellWidth;            // 1980: the hero is a cell wide
+constexpr int kFallOutY = kWorldHeight + 2 * kCellHeight;  // 1428
 constexpr std::int16_t kJumpFrames = 35;
 constexpr std::int16_t kWalkFrames = 10;
 constexpr std::uint16_t kHeroImagesOffset = 53 * kCellWidth * kCellHeight;  // 14840
@@ -121,25 +121,18 @@ bool Player::Move(std::int16_t dx, std::int16_t dy) {
     const int nx = x + dx;
     const int ny = y + dy;
     bool free = true;
-    const int column = x / kCellWidth;
-    const int row = y / kCellHeight;
-    for (int c = column - 1; c <= column + 1; ++c) {
-        for (int r = row - 1; r <= row + 1; ++r) {
-            const bool touched =
-                c * 20 - 18 < nx && nx < c * 20 + 18 && r * 14 - 14 < ny && ny < r * 14 + 18;
-            if (!touched) continue;
-            const std::uint8_t tile = ReadCell(c, r);
-            if (tile != kEmptyCell && free) {
-                const TileClass kind = ClassOf(tile);
-                if (kind == Solid) free = false;
-                if (kind == JumpThrough && !(dx == 0 && dy < 0)) free = false;
-            }
-            if (tile == kCoinTile) {
-                WriteCell(c, r, kFirstSparkleTile);
-                coins = Wrap16(coins + 1);
-            }
+    ForEachTouchedCell(x / kCellWidth, y / kCellHeight, kHeroReach, nx, ny, [&](int c, int r) {
+        const std::uint8_t tile = ReadCell(c, r);
+        if (tile != kEmptyCell && free) {
+            const TileClass kind = ClassOf(tile);
+            if (kind == Solid) free = false;
+            if (kind == JumpThrough && !(dx == 0 && dy < 0)) free = false;
         }
-    }
+        if (tile == kCoinTile) {
+            WriteCell(c, r, kFirstSparkleTile);
+            coins = Wrap16(coins + 1);
+        }
+    });
     if (free) {
         x = Wrap16(nx);
         y = Wrap16(ny);

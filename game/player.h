@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+#include "game/world.h"
+
+// The hero's collision box: what its moves test against the cells around it.
+inline constexpr CellReach kHeroReach{18, 18, 14, 18};
+
 struct Player {
     std::int16_t x = 0;  // world x of the image's left edge, 0..1980 after every update
     std::int16_t y = 0;  // world y; the image spans y - 14 .. y + 13

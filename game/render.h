@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int kCameraMaxX = 2000 - 320;
-inline constexpr int kCameraMaxY = 1400 - 200;
+#include "display/video.h"
+#include "game/world.h"
+
+inline constexpr int kCameraMaxX = kWorldWidth - kScreenWidth;
+inline constexpr int kCameraMaxY = kWorldHeight - kScreenHeight;
 
 // One axis of the camera's dead zone: the camera after the hero moved to hero, with the
 // hero kept between low and high pixels from the screen's edge and the camera in 0..max.

@@ -1,4 +1,4 @@
-// The program entry, the GameSession's construction and destruction, and the switches.
+// The program entry and the GameSession's construction and destruction.
 #include "game/startup.h"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "display/palette.h"
 #include "display/tilesheet.h"
 #include "display/video.h"
+#include "game/params.h"
 #include "game/world.h"
 #include "platform/pc/dos.h"
 
@@ -19,20 +20,6 @@ namespace {
 constexpr double kVersion = 3.5;
 constexpr std::uint8_t kGlyphHeight = 14;
 }  // namespace
-
-std::string UpperCase(std::string_view text) {
-    std::string upper(text.substr(0, 255));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-bool ParamPresent(std::string_view switchText) {
-    bool result = false;
-    for (int i = 1; i <= dos::ParamCount(); ++i)
-        if (UpperCase(dos::ParamStr(i)) == switchText) result = true;
-    return result;
-}
 
 void GameSession::Init() {
     enemyHead = nullptr;

@@ -1,4 +1,4 @@
-// The GameSession, the game's one object, with its start-up and shutdown, and the switches.
+// The GameSession, the game's one object, with its start-up and shutdown.
 #pragma once
 
 #include <cstdint>
@@ -64,11 +64,6 @@ struct GameSession {
 };
 
 extern GameSession* game;
-
-// A copy of text with each letter a..z in capitals.
-std::string UpperCase(std::string_view text);
-// True when any command-line argument, in capitals, equals the switch text.
-bool ParamPresent(std::string_view switchText);
 
 // The program entry of zanto.
 void ZantoMain();

@@ -4,6 +4,7 @@
 
 #include "display/palette.h"
 #include "display/video.h"
+#include "format/proto_level_file.h"
 #include "platform/pc/dos.h"
 #include "proto/protogame.h"
 
@@ -43,18 +44,19 @@ void LoadProtoLevel() {
     if (!opened) dos::Halt(1);
     dos::File file = std::move(*opened);
 
-    std::array<std::uint8_t, 4> header{};
+    std::array<std::uint8_t, protofile::kHeaderBytes> header{};
     file.Read(header);
-    game.recordCount = static_cast<std::int16_t>(header[0] | header[1] << 8);
-    game.backgroundKind = header[3];
+    const protofile::Header words = protofile::DecodeHeader(header.data());
+    game.recordCount = words.recordCount;
+    game.backgroundKind = words.backgroundKind;
 
     // One record at a time: a count larger than the file stops at the first short read (100),
     // having taken no more than the records that were there.
     for (int i = 0; i < game.recordCount; ++i) {
-        std::array<std::uint8_t, 3> record{};
-        file.Read(record);
-        const std::uint8_t column = record[0], row = record[1], tile = record[2];
-        if (tile == kStartRecordTile) {
+        std::array<std::uint8_t, protofile::kRecordBytes> bytes{};
+        file.Read(bytes);
+        const auto [column, row, tile] = protofile::DecodeRecord(bytes.data());
+        if (tile == protofile::kStartTile) {
             game.startX = static_cast<std::int16_t>(20 * column);
             game.startY = static_cast<std::int16_t>(14 * row);
             game.cameraX = Clamp(20 * column - 150, 0, kMaxCameraX);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "format/proto_level_file.h"
+
 // One placed tile of "level.da1"; the TileList is the prototype's only level data.
 struct TileNode {
     std::uint8_t column;  // 255 once a coin is collected: out of sight and out of reach
@@ -39,9 +41,8 @@ struct ProtoGame {
 };
 
 // The prototype's tile sheet: 38 tiles; 20 is the coin, 30..37 the hero's four frames.
-inline constexpr std::uint8_t kCoinTile = 20;
+inline constexpr std::uint8_t kCoinTile = protofile::kCoinTile;
 inline constexpr std::uint8_t kHeroFirstTile = 30;
-inline constexpr std::uint8_t kStartRecordTile = 255;
 inline constexpr std::uint8_t kCollectedColumn = 255;
 inline constexpr std::uint8_t kProtoKeyColour = 13;
 inline constexpr std::uint8_t kProtoTextColour = 47;

@@ -11,27 +11,19 @@ std::int16_t to16(int value) {
     return static_cast<std::int16_t>(value);
 }
 
-void put_word(std::vector<std::uint8_t>& bytes, std::int16_t word) {
-    const auto u = static_cast<std::uint16_t>(word);
-    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-}
-
 void put_record(std::vector<std::uint8_t>& bytes, const Record& r) {
-    put_word(bytes, r.x);
-    put_word(bytes, r.y);
-    put_word(bytes, r.value);
+    levelfile::AppendRecord(bytes, r.x, r.y, r.value);
 }
 }  // namespace
 
 Record tile(int column, int row, int number) {
-    return {to16(column * 20), to16(row * 14), to16(number)};
+    return {to16(column * levelfile::kCellWidth), to16(row * levelfile::kCellHeight), to16(number)};
 }
 Record enemy(int column, int row, int kind) {
     return tile(column, row, kind);
 }
 Record start(int column, int row) {
-    return tile(column, row, 255);
+    return tile(column, row, levelfile::kStartMarker);
 }
 
 Level& Level::add(Record tile_record) {
@@ -56,10 +48,9 @@ Level& Level::at(int column, int row) {
 
 std::vector<std::uint8_t> Level::bytes() const {
     std::vector<std::uint8_t> out;
-    put_word(out, tile_count.value_or(to16(static_cast<int>(tiles.size()))));
-    put_word(out, enemy_count.value_or(to16(static_cast<int>(enemies.size()))));
-    put_word(out, extra_count);
-    put_word(out, spare);
+    levelfile::AppendHeader(
+        out, {tile_count.value_or(to16(static_cast<int>(tiles.size()))),
+              enemy_count.value_or(to16(static_cast<int>(enemies.size()))), extra_count, spare});
     for (const Record& r : tiles) put_record(out, r);
     for (const Record& r : enemies) put_record(out, r);
     if (start_record) put_record(out, *start_record);

@@ -8,15 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "format/level_file.h"
 #include "support.h"
 
 namespace game_test {
 
-struct Record {
-    std::int16_t x, y, value;
-};
+using levelfile::Record;
 
-// Records in cell coordinates: x = column * 20, y = row * 14.
+// Records in cell coordinates: x = column * kCellWidth, y = row * kCellHeight.
 Record tile(int column, int row, int number);
 Record enemy(int column, int row, int kind);
 Record start(int column, int row);

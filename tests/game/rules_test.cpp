@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level.h"
+#include "game/params.h"
 #include "game/render.h"
 #include "game/startup.h"
 

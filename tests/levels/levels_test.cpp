@@ -9,17 +9,17 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "format/level_file.h"
 #include "levelhash.h"
 #include "support.h"
 
 namespace {
 
-struct Record {
-    int x, y, value;
-};
+using levelfile::Record;
 
 // A level file decoded by its byte layout: header, tile records, enemy records, start.
 struct LevelFile {
@@ -29,10 +29,6 @@ struct LevelFile {
     std::size_t size = 0;
 };
 
-int Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::int16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
-}
-
 std::string LevelName(int n) {
     return "level0" + std::to_string(n) + ".dat";
 }
@@ -41,14 +37,19 @@ LevelFile Decode(int n) {
     const auto bytes = test::read_bytes(test::data_dir() / LevelName(n));
     LevelFile level;
     level.size = bytes.size();
-    level.tileCount = Word(bytes, 0);
-    level.enemyCount = Word(bytes, 2);
-    level.extraCount = Word(bytes, 4);
-    level.spare = Word(bytes, 6);
-    std::size_t at = 8;
+    const auto bytes_at = [&](std::size_t at, std::size_t count) {
+        if (at + count > bytes.size()) throw std::out_of_range(LevelName(n) + " is too short");
+        return bytes.data() + at;
+    };
+    const levelfile::Header header = levelfile::DecodeHeader(bytes_at(0, levelfile::kHeaderBytes));
+    level.tileCount = header.tileRecordCount;
+    level.enemyCount = header.enemyRecordCount;
+    level.extraCount = header.extraRecordCount;
+    level.spare = header.spareWord;
+    std::size_t at = levelfile::kHeaderBytes;
     const auto next = [&] {
-        const Record r{Word(bytes, at), Word(bytes, at + 2), Word(bytes, at + 4)};
-        at += 6;
+        const Record r = levelfile::DecodeRecord(bytes_at(at, levelfile::kRecordBytes));
+        at += levelfile::kRecordBytes;
         return r;
     };
     for (int i = 0; i < level.tileCount; ++i) level.tiles.push_back(next());
@@ -58,7 +59,9 @@ LevelFile Decode(int n) {
 }
 
 bool InsideMap(const Record& r) {
-    return r.x >= 0 && r.x <= 1980 && r.x % 20 == 0 && r.y >= 0 && r.y <= 1386 && r.y % 14 == 0;
+    using namespace levelfile;
+    return r.x >= 0 && r.x < kWorldWidth && r.x % kCellWidth == 0 && r.y >= 0 &&
+           r.y < kWorldHeight && r.y % kCellHeight == 0;
 }
 
 int Coins(const LevelFile& level) {
@@ -75,20 +78,24 @@ class BuiltLevel : public testing::TestWithParam<int> {};
 
 TEST_P(BuiltLevel, HasTheEditorsLayoutWithEveryRecordInsideTheMap) {
     const LevelFile level = Decode(GetParam());
-    EXPECT_EQ(level.size,
-              8u + 6u * static_cast<std::size_t>(level.tileCount + level.enemyCount + 1));
+    EXPECT_EQ(level.size, static_cast<std::size_t>(levelfile::kHeaderBytes +
+                                                   levelfile::kRecordBytes *
+                                                       (level.tileCount + level.enemyCount + 1)));
     EXPECT_EQ(level.extraCount, 0);
     EXPECT_EQ(level.spare, 0);
     for (const Record& r : level.tiles) {
         EXPECT_TRUE(InsideMap(r)) << r.x << "," << r.y;
-        EXPECT_TRUE(r.value >= 0 && r.value <= 99 && !(r.value >= 61 && r.value <= 78)) << r.value;
+        EXPECT_TRUE(
+            r.value >= 0 && r.value <= 99 &&
+            !(r.value >= levelfile::kFirstEnemyTile && r.value <= levelfile::kLastEnemyTile))
+            << r.value;
     }
     for (const Record& r : level.enemies) {
         EXPECT_TRUE(InsideMap(r)) << r.x << "," << r.y;
         EXPECT_TRUE(r.value >= 0 && r.value <= 3) << "enemy kind " << r.value;
     }
     EXPECT_TRUE(InsideMap(level.start));
-    EXPECT_EQ(level.start.value, 255);
+    EXPECT_EQ(level.start.value, levelfile::kStartMarker);
 }
 
 TEST_P(BuiltLevel, HasCoinsPlatformsAndAnimatedScenery) {

@@ -158,13 +158,15 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
                 const int row_line = n + 1 + y;
                 if (row_line > lines.count()) {
                     return error(row_line - 1, "tile " + std::to_string(expected) + " has " +
-                                                   std::to_string(y) + " rows, expected 14");
+                                                   std::to_string(y) + " rows, expected " +
+                                                   std::to_string(kTileHeight));
                 }
                 std::string_view row = row_text(lines.at(row_line));
                 if (static_cast<int>(row.size()) != kTileWidth) {
                     return error(row_line, "row of tile " + std::to_string(expected) + " is " +
                                                std::to_string(row.size()) +
-                                               " characters long, expected 20");
+                                               " characters long, expected " +
+                                               std::to_string(kTileWidth));
                 }
                 for (int x = 0; x < kTileWidth; ++x) {
                     auto c = static_cast<unsigned char>(row[static_cast<std::size_t>(x)]);

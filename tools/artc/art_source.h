@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "format/level_file.h"
+
 namespace art {
 
 struct SourceError {
@@ -44,8 +46,9 @@ struct Palette {
     std::array<bool, 256> listed{};
 };
 
-inline constexpr int kTileWidth = 20;
-inline constexpr int kTileHeight = 14;
+// A tile covers one cell of the game's world.
+inline constexpr int kTileWidth = levelfile::kCellWidth;
+inline constexpr int kTileHeight = levelfile::kCellHeight;
 inline constexpr int kTilePixels = kTileWidth * kTileHeight;
 
 using TilePixels = std::array<std::uint8_t, kTilePixels>;

@@ -99,10 +99,9 @@ bool Blocking(std::uint8_t tile) {
     return tile != kEmptyCell && ClassOf(tile) != Passable;
 }
 
-// The hero's collision box at (x, y) reaches cell (c, r), as in Player::Move.
+// The hero's collision box at (x, y) reaches cell (c, r).
 bool Touches(int x, int y, int c, int r) {
-    return c * kCellWidth - 18 < x && x < c * kCellWidth + 18 && r * kCellHeight - 14 < y &&
-           y < r * kCellHeight + 18;
+    return BoxTouchesCell(kHeroReach, x, y, c, r);
 }
 
 // What decides the hero's future: its motion state and the keys. The port matters only

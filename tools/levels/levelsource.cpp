@@ -9,10 +9,11 @@
 namespace levelsource {
 namespace {
 
-constexpr std::uint8_t kEnemyMarkers[4] = {61, 70, 72, 76};
-constexpr int kFirstEnemyTile = 61;
-constexpr int kLastEnemyTile = 78;
+using levelfile::kEnemyMarkers;
+using levelfile::kFirstEnemyTile;
+using levelfile::kLastEnemyTile;
 constexpr int kTiles = 100;
+constexpr int kEnemyKinds = static_cast<int>(kEnemyMarkers.size());
 
 // What a legend character stands for.
 struct Meaning {
@@ -115,8 +116,9 @@ class Parser {
                                        " is an enemy marker: use an enemy line");
                 meaning = {Meaning::Tile, *number};
             } else {
-                if (!number || *number > 3)
-                    return Fail(i, "enemy kind must be 0..3, not " + QuoteText(words[2]));
+                if (!number || *number >= kEnemyKinds)
+                    return Fail(i, "enemy kind must be 0.." + std::to_string(kEnemyKinds - 1) +
+                                       ", not " + QuoteText(words[2]));
                 meaning = {Meaning::Enemy, *number};
             }
         } else if (word == "start") {
@@ -146,12 +148,13 @@ class Parser {
         for (int row = 0; row < kRows; ++row) {
             const std::size_t i = first + static_cast<std::size_t>(row);
             if (i >= lines_.size())
-                return Fail(i,
-                            "the grid ends after " + std::to_string(row) + " rows, expected 100");
+                return Fail(i, "the grid ends after " + std::to_string(row) + " rows, expected " +
+                                   std::to_string(kRows));
             const std::string_view line = lines_[i];
             if (line.size() != kColumns)
                 return Fail(i, "row " + std::to_string(row) + " has " +
-                                   std::to_string(line.size()) + " cells, expected 100");
+                                   std::to_string(line.size()) + " cells, expected " +
+                                   std::to_string(kColumns));
             for (int column = 0; column < kColumns; ++column) {
                 const char c = line[static_cast<std::size_t>(column)];
                 if (c == '.') continue;
@@ -180,7 +183,8 @@ class Parser {
         const std::size_t end = first + kRows;
         if (!startSeen) return Fail(end - 1, "the grid has no start " + Quote(startChar_));
         for (std::size_t i = end; i < lines_.size(); ++i)
-            if (!IsBlank(lines_[i])) return Fail(i, "text after the grid's 100 rows");
+            if (!IsBlank(lines_[i]))
+                return Fail(i, "text after the grid's " + std::to_string(kRows) + " rows");
         return map;
     }
 
@@ -193,7 +197,7 @@ class Parser {
 }  // namespace
 
 std::uint8_t EnemyMarker(int kind) {
-    return kind >= 0 && kind < 4 ? kEnemyMarkers[kind] : kEmpty;
+    return kind >= 0 && kind < kEnemyKinds ? kEnemyMarkers[static_cast<std::size_t>(kind)] : kEmpty;
 }
 
 std::variant<LevelMap, std::string> ParseLevelSource(std::string_view text,

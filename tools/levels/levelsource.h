@@ -19,14 +19,16 @@
 #include <string_view>
 #include <variant>
 
+#include "format/level_file.h"
+
 namespace levelsource {
 
-inline constexpr int kColumns = 100;
-inline constexpr int kRows = 100;
-inline constexpr std::uint8_t kEmpty = 255;
+inline constexpr int kColumns = levelfile::kMapColumns;
+inline constexpr int kRows = levelfile::kMapRows;
+inline constexpr std::uint8_t kEmpty = levelfile::kEmptyCell;
 
-// The map as the level editor holds it: cell (c, r) at c * 100 + r, enemies as their
-// marker tiles (61, 70, 72, 76 for kinds 0..3).
+// The map as the level editor holds it: cell (c, r) at c * kRows + r, enemies as their
+// marker tiles (levelfile::kEnemyMarkers).
 struct LevelMap {
     std::array<std::uint8_t, kColumns * kRows> cells;
     int startColumn = 0;

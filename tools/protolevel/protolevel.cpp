@@ -4,18 +4,20 @@
 #include <array>
 #include <optional>
 
+#include "format/level_file.h"
+#include "format/proto_level_file.h"
 #include "source_text.h"
 
 namespace protolevel {
 namespace {
 
-constexpr int kWorldCells = 100;
+// The prototype's world is the game's, 100 x 100 cells.
+constexpr int kWorldCells = levelfile::kMapColumns;
+static_assert(levelfile::kMapRows == kWorldCells);
 constexpr int kMaxTile = 29;  // 30..37 are the hero's frames, the sheet ends at 37
-constexpr std::uint8_t kStartTile = 255;
 
-struct Record {
-    std::uint8_t column, row, tile;
-};
+using protofile::kStartTile;
+using protofile::Record;
 
 using sourcetext::number;
 using sourcetext::quoted;
@@ -66,7 +68,9 @@ class Parser {
                 continue;
             }
             if (column >= kWorldCells || row >= kWorldCells) {
-                Fail(lineNumber, where + " lies outside the world's 100 x 100 cells");
+                Fail(lineNumber, where + " lies outside the world's " +
+                                     std::to_string(kWorldCells) + " x " +
+                                     std::to_string(kWorldCells) + " cells");
                 continue;
             }
             const std::uint8_t tile = *legend_[c];
@@ -90,16 +94,8 @@ class Parser {
         if (!errors_.empty()) return errors_;
         std::vector<std::uint8_t> bytes;
         // At most 100 x 100 cells: the count always fits the signed 16-bit field.
-        const auto count = static_cast<std::uint16_t>(records_.size());
-        bytes.push_back(static_cast<std::uint8_t>(count & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(count >> 8));
-        bytes.push_back(0);
-        bytes.push_back(background_);
-        for (const Record& r : records_) {
-            bytes.push_back(r.column);
-            bytes.push_back(r.row);
-            bytes.push_back(r.tile);
-        }
+        protofile::AppendHeader(bytes, {static_cast<std::int16_t>(records_.size()), background_});
+        for (const Record& r : records_) protofile::AppendRecord(bytes, r);
         return bytes;
     }
 

@@ -12,8 +12,10 @@ constexpr int kMaxX = kWorldWidth - kCellWidth;            // 1980: the hero is 
 constexpr int kFallOutY = kWorldHeight + 2 * kCellHeight;  // 1428
 constexpr std::int16_t kJumpFrames = 35;
 constexpr std::int16_t kWalkFrames = 10;
-constexpr std::uint16_t kHeroImagesOffset = 53 * kCellWidth * kCellHeight;  // 14840
-constexpr std::int16_t kHeroImagesRows = 112;                               // tiles 53..60
+// The hero's four images, each two tiles high, are tiles 53..60 of the sheet.
+constexpr int kHeroFirstTile = 53;
+constexpr std::uint16_t kHeroImagesOffset = kHeroFirstTile * kCellWidth * kCellHeight;
+constexpr std::int16_t kHeroImagesRows = 8 * kCellHeight;
 }  // namespace
 
 Player::Player() {
@@ -147,6 +149,7 @@ void Player::Draw(std::int16_t cameraX, std::int16_t cameraY) {
         MirrorBlock(kCellWidth, kHeroImagesRows, kHeroImagesOffset, tileSheet);
         previousFacing = facing;
     }
-    BlitKeyed(Wrap16(x - cameraX), Wrap16(y - cameraY - 14), 20, 28, 0,
-              static_cast<std::uint16_t>(14 * (53 + 2 * frame)), 20, tileSheet);
+    BlitKeyed(Wrap16(x - cameraX), Wrap16(y - cameraY - kCellHeight), kCellWidth, 2 * kCellHeight,
+              0, static_cast<std::uint16_t>(kCellHeight * (kHeroFirstTile + 2 * frame)), kCellWidth,
+              tileSheet);
 }

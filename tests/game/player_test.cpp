@@ -42,17 +42,37 @@ class PlayerTest : public game_test::WorldMapTest {
     Player hero_;
 };
 
-TEST(PlayerState, FreshHeroIsDefined) {
-    const Player hero;
-    EXPECT_EQ(hero.x, 0);
-    EXPECT_EQ(hero.y, 0);
-    EXPECT_EQ(hero.lives, 5);
-    EXPECT_EQ(hero.coins, 0);
-    EXPECT_EQ(hero.fellOut, 0);
-    EXPECT_EQ(hero.speed, 1);
-    EXPECT_EQ(hero.frameTimer, 10);
-    EXPECT_EQ(hero.facing, 1);
-    EXPECT_EQ(hero.previousFacing, 1);
+// A hero no level has placed yet stands at the world's origin, walks at the walking pace
+// with its first step image after 11 frames, already faces right (so walking right turns
+// nothing for its images), and has five lives: the sixth fall leaves it below 0.
+TEST_F(PlayerTest, FreshHeroStartsAtTheOriginFacingRightWithFiveLives) {
+    floor(1, 0, 99);
+    hero_.HandleInput(kNone);
+    EXPECT_EQ(hero_.x, 0);
+    EXPECT_EQ(hero_.y, 0);
+    EXPECT_EQ(hero_.coins, 0);
+    EXPECT_EQ(hero_.fellOut, 0);
+
+    std::vector<int> frames;
+    for (int i = 0; i < 11; ++i) {
+        hero_.HandleInput(scan::kRight);
+        if (i == 0) {
+            EXPECT_EQ(hero_.facing, hero_.previousFacing);
+        }
+        frames.push_back(hero_.frame);
+    }
+    EXPECT_EQ(hero_.x, 11);
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+
+    hero_.HandleInput(scan::kRight + scan::kReleased);
+    int falls = 0;
+    while (hero_.lives >= 0 && falls < 10) {
+        hero_.Place(0, 1420);
+        do hero_.HandleInput(kNone);
+        while (!hero_.fellOut);
+        ++falls;
+    }
+    EXPECT_EQ(falls, 6);
 }
 
 TEST(PlayerState, PlaceResetsThePerLevelState) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "display/palette.h"
 #include "display/video.h"
@@ -106,6 +108,36 @@ TEST_F(FrameTest, PaletteCyclingPeriods) {
     EXPECT_EQ(red(159), 158);
     EXPECT_EQ(red(6), 6);
     EXPECT_EQ(red(15), 15);
+}
+
+// Every timer fires in the first frame, then each time its period has passed again: the
+// tile pair every 20 frames, the scenery every 30, the sparkle every 5, and the palette
+// ranges 12..14 every 20, 158..159 every 40 and 7..11 every 5.
+TEST_F(FrameTest, TimersFireAgainAfterTheirPeriods) {
+    session_.cameraX = 300;
+    session_.cameraY = 196;
+    std::memset(session_.animTimers, 1, sizeof session_.animTimers);
+    WriteCell(20, 20, 83);
+    WriteCell(20, 21, 8);
+    WriteCell(20, 22, kFirstSparkleTile);
+    const std::vector<std::function<int()>> probes = {
+        [] { return ReadCell(20, 20); }, [] { return ReadCell(20, 21); },
+        [] { return ReadCell(20, 22); }, [this] { return red(12); },
+        [this] { return red(158); },     [this] { return red(7); }};
+    std::vector<std::vector<int>> changed(probes.size());
+    for (int frame = 1; frame <= 45; ++frame) {
+        std::vector<int> before;
+        for (const auto& probe : probes) before.push_back(probe());
+        frames(1);
+        for (std::size_t i = 0; i < probes.size(); ++i)
+            if (probes[i]() != before[i]) changed[i].push_back(frame);
+    }
+    EXPECT_EQ(changed[0], (std::vector<int>{1, 21, 41}));
+    EXPECT_EQ(changed[1], (std::vector<int>{1, 31}));
+    EXPECT_EQ(changed[2], (std::vector<int>{1, 6, 11, 16}));  // 91, 92, 93, then empty
+    EXPECT_EQ(changed[3], (std::vector<int>{1, 21, 41}));
+    EXPECT_EQ(changed[4], (std::vector<int>{1, 41}));
+    EXPECT_EQ(changed[5], (std::vector<int>{1, 6, 11, 16, 21, 26, 31, 36, 41}));
 }
 
 }  // namespace

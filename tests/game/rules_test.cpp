@@ -59,9 +59,4 @@ TEST(Switches, UpperCaseChangesLettersOnly) {
     EXPECT_EQ(UpperCase(std::string(300, 'q')), std::string(255, 'Q'));
 }
 
-TEST(Periods, AnimationTimers) {
-    const std::uint8_t expected[kAnimTimerCount] = {20, 40, 5, 20, 30, 5};
-    for (int i = 0; i < kAnimTimerCount; ++i) EXPECT_EQ(animTimerPeriods[i], expected[i]) << i;
-}
-
 }  // namespace

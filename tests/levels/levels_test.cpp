@@ -290,8 +290,25 @@ TEST(FullGame, ReplayWasMadeFromTheLevelsAsBuilt) {
 }
 
 TEST(FullGame, ReplayPressesNoShortcutOrEsc) {
+    // Each level's frames, "# levelNN.dat from retrace R, F frames", and its key events.
+    struct Part {
+        long first = 0, frames = 0;
+        int events = 0;
+    };
+    std::vector<Part> parts;
+    const std::string from = ".dat from retrace ";
     for (const std::string& line : test::lines(Replay())) {
+        if (line.rfind("# level", 0) == 0 && line.find(from) != std::string::npos) {
+            std::istringstream words(line.substr(line.find(from) + from.size()));
+            Part part;
+            char comma = 0;
+            words >> part.first >> comma >> part.frames;
+            parts.push_back(part);
+        }
         if (line.empty() || line[0] == '#') continue;
+        const long at = std::stol(line);
+        for (Part& part : parts)
+            if (at >= part.first && at < part.first + part.frames) ++part.events;
         std::istringstream words(line);
         std::string when, action, key;
         words >> when >> action >> key;
@@ -299,6 +316,8 @@ TEST(FullGame, ReplayPressesNoShortcutOrEsc) {
                     key == "Enter")
             << line;
     }
+    ASSERT_EQ(parts.size(), 10u);
+    for (std::size_t n = 0; n < parts.size(); ++n) EXPECT_GT(parts[n].events, 0) << "level " << n;
 }
 
 // Each level's figures, as levelcheck measured its route and replaymake wrote them in the

@@ -13,6 +13,40 @@ namespace {
 
 constexpr int kMaxScale = 16;
 
+// The window's options, the one list of them: on the command line "--name VALUE" (or a flag,
+// which stands for flag_value) and, where in_file, "name = value" in the config file.
+struct WindowOption {
+    std::string_view name;
+    bool takes_value;
+    std::string_view flag_value;
+    bool in_file;
+    std::string_view help;
+};
+
+constexpr WindowOption kWindowOptions[] = {
+    {"scale", true, "", true,
+     "  --scale N         window: N times 320 x 240 (default: the largest that fits)\n"},
+    {"fullscreen", false, "on", true, "  --fullscreen      window: fill the screen\n"},
+    {"windowed", false, "", false,
+     "  --windowed        window: not fullscreen (over the config file)\n"},
+    {"vsync", true, "", true,
+     "  --vsync on|off    window: show frames at the display's refresh (default off);\n"
+     "                    the game's clock stays 70.086 Hz either way\n"},
+    {"aspect", true, "", true, "  --aspect on|off   window: 320 x 200 shown as 4:3 (default on)\n"},
+    {"integer-scale", true, "", true,
+     "  --integer-scale on|off\n"
+     "                    window: whole multiples only, black borders (default on)\n"},
+    {"filter", true, "", true,
+     "  --filter nearest|sharp\n"
+     "                    window: sharp-bilinear blends the seams at other sizes\n"},
+};
+
+const WindowOption* find_window_option(std::string_view name) {
+    for (const WindowOption& option : kWindowOptions)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
@@ -55,10 +89,14 @@ std::string config_path() {
 }
 
 std::optional<bool> window_option_takes_value(std::string_view name) {
-    if (name == "vsync" || name == "aspect" || name == "integer-scale" || name == "filter")
-        return true;
-    if (name == "windowed") return false;
-    return std::nullopt;
+    const WindowOption* option = find_window_option(name);
+    if (option == nullptr) return std::nullopt;
+    return option->takes_value;
+}
+
+std::string window_flag_value(std::string_view name) {
+    const WindowOption* option = find_window_option(name);
+    return option == nullptr ? std::string() : std::string(option->flag_value);
 }
 
 std::optional<std::string> apply_setting(WindowSettings& settings, std::string_view name,
@@ -117,8 +155,9 @@ std::optional<std::string> apply_config(WindowSettings& settings, std::string_vi
             error = "a setting reads \"name = value\"";
         } else {
             const std::string_view name = trim(line.substr(0, eq));
-            if (name == "windowed") {
-                error = "unknown setting \"windowed\" (fullscreen = off)";
+            if (const WindowOption* option = find_window_option(name);
+                option != nullptr && !option->in_file) {
+                error = "unknown setting " + platform::quoted(name) + " (fullscreen = off)";
             } else {
                 error = apply_setting(settings, name, trim(line.substr(eq + 1)));
             }
@@ -145,8 +184,6 @@ LoadedSettings load_window_settings(const HostOptions& options, std::string_view
             return loaded;
         }
     }
-    if (options.scale > 0) s.scale = options.scale;
-    if (options.fullscreen) s.fullscreen = true;
     for (const auto& [name, value] : options.window_settings) {
         if (auto error = apply_setting(s, name, value)) {
             loaded.error = *error;
@@ -157,14 +194,9 @@ LoadedSettings load_window_settings(const HostOptions& options, std::string_view
 }
 
 std::string window_options_help() {
-    return "  --windowed        window: not fullscreen (over the config file)\n"
-           "  --vsync on|off    window: show frames at the display's refresh (default off);\n"
-           "                    the game's clock stays 70.086 Hz either way\n"
-           "  --aspect on|off   window: 320 x 200 shown as 4:3 (default on)\n"
-           "  --integer-scale on|off\n"
-           "                    window: whole multiples only, black borders (default on)\n"
-           "  --filter nearest|sharp\n"
-           "                    window: sharp-bilinear blends the seams at other sizes\n"
+    std::string text;
+    for (const WindowOption& option : kWindowOptions) text += option.help;
+    return text +
            "Window keys: F11 fullscreen on and off, PrintScreen a PNG screenshot.\n"
            "Window settings and key mappings (\"key Z = Alt\") are read from\n"
            "$XDG_CONFIG_HOME/zanto/host.conf (~/.config/zanto/host.conf when unset), never\n"

@@ -21,10 +21,13 @@ std::string config_path();
 
 // A window option without its "--": nullopt when it is none, else whether it takes a value.
 std::optional<bool> window_option_takes_value(std::string_view name);
+// The value a window option given as a flag stands for ("on" for --fullscreen).
+std::string window_flag_value(std::string_view name);
 
 // One setting by name, from the file or an option: "scale" 1..16, "fullscreen", "vsync",
 // "aspect", "integer-scale" on or off, "filter" nearest or sharp, "windowed" (no value:
-// fullscreen off). The error says what is wrong.
+// fullscreen off). The error says what is wrong. The list of them, with their help, is
+// kWindowOptions in host_config.cpp.
 std::optional<std::string> apply_setting(WindowSettings& settings, std::string_view name,
                                          std::string_view value);
 

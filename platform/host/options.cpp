@@ -20,8 +20,6 @@ std::optional<std::uint32_t> parse_count(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
-constexpr int kMaxScale = 16;
-
 }  // namespace
 
 ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool takes_trace) {
@@ -52,10 +50,8 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
         }
         const auto window_option = window_option_takes_value(std::string_view(name).substr(2));
         bool takes_value = name == "--keys" || name == "--record" || name == "--shot" ||
-                           name == "--trace" || name == "--frames" || name == "--scale" ||
-                           window_option == true;
-        bool is_flag = name == "--help" || name == "--headless" || name == "--fullscreen" ||
-                       window_option == false;
+                           name == "--trace" || name == "--frames" || window_option == true;
+        bool is_flag = name == "--help" || name == "--headless" || window_option == false;
         if (!takes_value && !is_flag) return refuse("unknown option " + platform::printable(name));
         if (name == "--trace" && !takes_trace) return refuse("this program takes no --trace");
         if (is_flag && inline_value)
@@ -75,6 +71,7 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
         }
 
         if (window_option) {
+            if (is_flag) value = window_flag_value(name.substr(2));
             WindowSettings checked;
             if (auto why = apply_setting(checked, name.substr(2), value))
                 return refuse("--" + *why);
@@ -83,8 +80,6 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
             o.help = true;
         } else if (name == "--headless") {
             o.headless = true;
-        } else if (name == "--fullscreen") {
-            o.fullscreen = true;
         } else if (name == "--keys") {
             o.keys_file = value;
         } else if (name == "--record") {
@@ -97,12 +92,6 @@ ParsedOptions parse_host_options(const std::vector<std::string>& argv, bool take
                 return refuse("--frames needs a count of refreshes, not " +
                               platform::quoted(value));
             o.frames = *n;
-        } else if (name == "--scale") {
-            auto n = parse_count(value);
-            if (!n || *n < 1 || *n > kMaxScale)
-                return refuse("--scale needs a whole number from 1 to " +
-                              std::to_string(kMaxScale) + ", not " + platform::quoted(value));
-            o.scale = static_cast<int>(*n);
         } else {
             auto colon = value.find(':');
             auto n =
@@ -127,9 +116,7 @@ std::string host_options_help(bool takes_trace) {
     if (takes_trace) text += "  --trace FILE      write one line per frame of play to FILE\n";
     text +=
         "  --frames N        end with exit code 124 when the retrace count reaches N\n"
-        "                    (default: none in a window, 1000000 headless)\n"
-        "  --scale N         window: N times 320 x 240 (default: the largest that fits)\n"
-        "  --fullscreen      window: fill the screen\n";
+        "                    (default: none in a window, 1000000 headless)\n";
     text += window_options_help();
     text +=
         "Exit codes of the host: 124 frame limit or end of a headless key script, 125 refused "

@@ -22,9 +22,8 @@ struct HostOptions {
     std::optional<std::string> trace_file;
     std::optional<std::uint32_t> frames;
     std::vector<ShotRequest> shots;
-    int scale = 0;  // window only; 0 picks the largest that fits
-    bool fullscreen = false;
-    // The other window options in order, without their "--" (host_config.h reads them).
+    // The window options in order, without their "--", a flag with the value it stands for
+    // (host_config.h reads them).
     std::vector<std::pair<std::string, std::string>> window_settings;
     std::vector<std::string> program_args;  // argv[0] and the program's own arguments
 };

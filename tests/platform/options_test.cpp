@@ -23,8 +23,8 @@ TEST(HostOptions, TakesOptionsAnywhereAndLeavesTheRest) {
     EXPECT_EQ(o.keys_file, "k.txt");
     EXPECT_EQ(o.record_file, "r.txt");
     EXPECT_EQ(o.trace_file, "t.txt");
-    EXPECT_EQ(o.scale, 3);
-    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.window_settings, (std::vector<std::pair<std::string, std::string>>{
+                                     {"scale", "3"}, {"fullscreen", "on"}}));
     ASSERT_EQ(o.shots.size(), 2u);
     EXPECT_EQ(o.shots[0].refresh, 3u);
     EXPECT_EQ(o.shots[0].file, "a.png");

@@ -175,6 +175,24 @@ TEST_F(LoadSettings, NoFileIsTheDefaults) {
     EXPECT_FALSE(loaded.settings.vsync);
 }
 
+TEST_F(LoadSettings, TheLastOfContradictingOptionsHolds) {
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"--fullscreen", "--windowed"}, false},
+        {{"--windowed", "--fullscreen"}, true},
+        {{"--scale", "2", "--fullscreen", "--scale=5"}, true},
+    };
+    for (const auto& [args, fullscreen] : cases) {
+        auto loaded = host::load_window_settings(parse(args), "zanto", false);
+        ASSERT_FALSE(loaded.error) << *loaded.error;
+        EXPECT_EQ(loaded.settings.fullscreen, fullscreen) << args.front() << " " << args.back();
+    }
+    EXPECT_EQ(host::load_window_settings(parse({"--scale", "2", "--scale=5"}), "zanto", false)
+                  .settings.scale,
+              5);
+}
+
 TEST_F(LoadSettings, AWrongFileIsAnError) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "zanto");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "names.h"
-#include "platform/host/keyscript.h"
 #include "platform/pc/scan_codes.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/host/keyscript.h"
 #include "platform/host/picture.h"
 #include "platform/host/scaler.h"
-#include "platform/host/session.h"
+#include "platform/host/host_internal.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scan_codes.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/host/session.h"
+#include "platform/host/host_internal.h"
 #include "platform/pc/machine.h"
 
 namespace fuzz {

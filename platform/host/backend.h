@@ -4,7 +4,7 @@
 // (headless_backend.cpp) keeps virtual time and has no input; a window backend shows the
 // picture, reads the real keyboard and keeps time by the real clock. Each program links
 // exactly one window backend library (platform/sdl), which defines host::run by handing
-// its maker to detail::run_program.
+// its maker to detail::run_program (host_internal.h).
 //
 // The order of calls a backend may rely on:
 //   - The maker is called once, before the program's first step, on the main thread; every
@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/host.h"
 #include "platform/pc/vga.h"
 
 namespace host {
@@ -81,10 +80,5 @@ struct WindowSettings {
 // Opens a window backend, or nullptr with the reason in error (no display to open).
 using WindowBackendMaker = std::unique_ptr<Backend> (*)(const WindowSettings& settings,
                                                         std::string& error);
-
-namespace detail {
-// host::run with the window backend of the library that defines host::run.
-int run_program(const Program& program, int argc, char** argv, WindowBackendMaker make_window);
-}  // namespace detail
 
 }  // namespace host

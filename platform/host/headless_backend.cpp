@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/host/backend.h"
-#include "platform/pc/dos_internal.h"
+#include "platform/pc/descriptors.h"
 
 namespace host {
 
@@ -17,9 +17,7 @@ class HeadlessBackend final : public Backend {
     void poll_input(std::vector<InputEvent>&) override {}
     void sleep_until(std::uint32_t) override {}
     // The console is never checked: a text screen that cannot be written is not an error.
-    void console_write(std::string_view text) override {
-        dos::detail::write_all(STDERR_FILENO, text);
-    }
+    void console_write(std::string_view text) override { platform::write_all(STDERR_FILENO, text); }
 };
 
 }  // namespace

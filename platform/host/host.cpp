@@ -16,9 +16,9 @@
 #include <tuple>
 
 #include "platform/host/host_config.h"
+#include "platform/host/host_internal.h"
 #include "platform/host/picture.h"
 #include "platform/host/png.h"
-#include "platform/host/session.h"
 #include "platform/host/text_file.h"
 #include "platform/pc/dos.h"
 #include "platform/pc/faults.h"
@@ -26,6 +26,7 @@
 #include "platform/pc/replace.h"
 #include "platform/pc/scan_codes.h"
 #include "platform/pc/services.h"
+#include "platform/pc/vga.h"
 
 namespace host::detail {
 
@@ -161,15 +162,14 @@ void deliver_due_events() {
 }
 
 void write_shot(const Session::Shot& shot) {
-    const pc::Machine& pc = pc::machine();
     const std::string what =
         "shot " + std::to_string(shot.request.refresh) + " (" + shot.request.file + ")";
-    if (pc.mode != vga::kGraphicsMode) {
+    if (vga::mode() != vga::kGraphicsMode) {
         message(what + " falls in text mode: not written");
         return;
     }
-    if (!platform::write_indexed_png(shot.request.file, vga::kWidth, vga::kHeight, pc.memory,
-                                     platform::dac_palette(pc.dac))) {
+    if (!platform::write_indexed_png(shot.request.file, vga::kWidth, vga::kHeight, vga::memory(),
+                                     platform::dac_palette(vga::dac()))) {
         message("cannot write " + what);
         session().shot_failed = true;
     }
@@ -257,7 +257,7 @@ class HostServices final : public pc::Services {
         s.backend->sleep_until(target);
         sync();  // what came during the sleep is due at the new count
         step_to(target);
-        if (pc.mode == vga::kGraphicsMode) s.backend->present(pc.memory, pc.dac);
+        if (vga::mode() == vga::kGraphicsMode) s.backend->present(vga::memory(), vga::dac());
     }
 
     void wait_for_key_event() override {

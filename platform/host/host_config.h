@@ -13,23 +13,12 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/options.h"
+#include "platform/host/window_options.h"
 
 namespace host {
 
 // Where the config file is; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string config_path();
-
-// A window option without its "--": nullopt when it is none, else whether it takes a value.
-std::optional<bool> window_option_takes_value(std::string_view name);
-// The value a window option given as a flag stands for ("on" for --fullscreen).
-std::string window_flag_value(std::string_view name);
-
-// One setting by name, from the file or an option: "scale" 1..16, "fullscreen", "vsync",
-// "aspect", "integer-scale" on or off, "filter" nearest or sharp, "windowed" (no value:
-// fullscreen off). The error says what is wrong. The list of them, with their help, is
-// kWindowOptions in host_config.cpp.
-std::optional<std::string> apply_setting(WindowSettings& settings, std::string_view name,
-                                         std::string_view value);
 
 // A config file's text; an error reads "FILE:LINE: what is wrong".
 std::optional<std::string> apply_config(WindowSettings& settings, std::string_view text,
@@ -44,8 +33,5 @@ struct LoadedSettings {
 // options of the command line.
 LoadedSettings load_window_settings(const HostOptions& options, std::string_view title,
                                     bool text_mode);
-
-// The --help lines of the window options and the config file.
-std::string window_options_help();
 
 }  // namespace host

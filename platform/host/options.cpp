@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/host/host_config.h"
+#include "platform/host/window_options.h"
 #include "platform/pc/ascii.h"
 
 namespace host {

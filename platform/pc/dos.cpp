@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/pc/ascii.h"
+#include "platform/pc/descriptors.h"
 #include "platform/pc/dos_internal.h"
 #include "platform/pc/faults.h"
 #include "platform/pc/machine.h"
@@ -89,16 +90,6 @@ std::string dos_path(std::string_view name) {
     return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace detail
 
 namespace {
@@ -129,7 +120,7 @@ void Halt(int exit_code) {
 }
 
 void RunError(int code, Site where) {
-    detail::write_all(STDOUT_FILENO, detail::runtime_error_line(code, where) + "\n");
+    platform::write_all(STDOUT_FILENO, detail::runtime_error_line(code, where) + "\n");
     Halt(code);
 }
 
@@ -294,7 +285,7 @@ void File::Write(std::span<const std::uint8_t> bytes, Site where) {
     if (fd_ < 0) RunError(kFileNotOpen, where);
     if (faults::should_fail(faults::Call::Write)) RunError(kDiskWriteError, where);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!detail::write_all(fd_, text)) RunError(kDiskWriteError, where);
+    if (!platform::write_all(fd_, text)) RunError(kDiskWriteError, where);
 }
 
 void File::Flush(Site where) {
@@ -346,7 +337,7 @@ void ConsoleWrite(std::string_view text) {
 
 void StdoutWrite(std::string_view bytes, Site where) {
     if (faults::should_fail(faults::Call::Write)) RunError(kDiskWriteError, where);
-    if (!detail::write_all(STDOUT_FILENO, bytes)) RunError(kDiskWriteError, where);
+    if (!platform::write_all(STDOUT_FILENO, bytes)) RunError(kDiskWriteError, where);
 }
 
 void Delay(unsigned ms) {

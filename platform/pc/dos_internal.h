@@ -1,5 +1,5 @@
-// The parts of the DOS services that the rest of the platform and the tests reach: the
-// error numbers of failed Linux calls, the run-time error line and complete writes.
+// The parts of the DOS services that the tests reach: the error numbers of failed Linux
+// calls and the run-time error line.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,5 @@ std::string runtime_error_line(int code, const Site& where);
 // DOS names ignore case: a name that does not exist as written stands for the one file of
 // its directory whose name differs only in case, when there is exactly one.
 std::string dos_path(std::string_view name);
-
-// Writes all bytes to the descriptor, retrying after interruptions; false on failure.
-bool write_all(int fd, std::string_view bytes);
 
 }  // namespace dos::detail

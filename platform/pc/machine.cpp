@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pc/dos_internal.h"
+#include "platform/pc/descriptors.h"
 #include "platform/pc/services.h"
 
 namespace pc {
@@ -24,9 +24,7 @@ class Bare final : public Services {
         end_program(124);
     }
     void mode_changed(int) override {}
-    void console_write(std::string_view text) override {
-        dos::detail::write_all(STDERR_FILENO, text);
-    }
+    void console_write(std::string_view text) override { platform::write_all(STDERR_FILENO, text); }
     void message(std::string_view text) override {
         console_write("program: " + std::string(text) + "\n");
     }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc/dos_internal.h"
+#include "platform/pc/descriptors.h"
 
 namespace platform {
 
@@ -72,7 +72,7 @@ bool no_hard_link(int error) {
 
 int write_bytes(int fd, std::span<const std::uint8_t> bytes) {
     errno = 0;
-    if (dos::detail::write_all(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
+    if (platform::write_all(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
         return 0;
     return errno != 0 ? errno : EIO;
 }

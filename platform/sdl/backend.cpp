@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc/dos_internal.h"
+#include "platform/host/host_internal.h"
+#include "platform/pc/descriptors.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/input.h"
@@ -123,7 +124,7 @@ class SdlBackend final : public Backend {
     }
 
     void console_write(std::string_view text) override {
-        dos::detail::write_all(tty_ >= 0 ? tty_ : STDERR_FILENO, text);
+        platform::write_all(tty_ >= 0 ? tty_ : STDERR_FILENO, text);
     }
 
   private:

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/host/host_internal.h"
 #include "platform/host/keyscript.h"
-#include "platform/host/session.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scan_codes.h"
 

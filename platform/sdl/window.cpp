@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host/host_internal.h"
 #include "platform/host/picture.h"
 #include "platform/host/png.h"
-#include "platform/host/session.h"
 
 namespace host::sdl {
 

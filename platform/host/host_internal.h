@@ -1,6 +1,7 @@
-// The host's side of a program's run: the backend, the key script and live input, the
-// shots, the record and trace files, the frame limit and the unsaved-work hook. The PC's
-// own state is pc::machine().
+// The host's own record and calls, for the backends and harnesses that run with it: the
+// session of a program's run (the backend, the key script and live input, the shots, the
+// record and trace files, the frame limit and the unsaved-work hook). The PC's own state
+// is pc::machine().
 #pragma once
 
 #include <cstdint>
@@ -62,5 +63,8 @@ void message(std::string_view text);
 
 // Ends the program: shots, record and trace completed, the backend closed, then the end.
 [[noreturn]] void end_program(int exit_code);
+
+// host::run with the window backend of the library that defines host::run.
+int run_program(const Program& program, int argc, char** argv, WindowBackendMaker make_window);
 
 }  // namespace host::detail

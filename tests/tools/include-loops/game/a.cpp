@@ -1,0 +1,2 @@
+// a on its own.
+#include "game/a.h"

@@ -1,0 +1,3 @@
+// A module that needs b.
+#pragma once
+#include "game/b.h"

@@ -1,0 +1,2 @@
+// A module that needs a.
+#pragma once

@@ -502,20 +502,34 @@ Level LoadLevel(const std::string& fileName) {
     return level;
 }
 
-std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, int frames) {
+namespace {
+
+// Plays the events from the level's start for the given number of frames, calling
+// visit(before, after) with the hero before and after each frame.
+template <class Visit>
+void Replay(const Level& level, const std::vector<KeyEvent>& events, int frames, Visit&& visit) {
     std::vector<std::uint8_t> map = level.map;
     WorldOn world(map);
     Player hero;
     hero.Place(level.startX, level.startY);
     std::uint8_t port = 0;
     std::size_t next = 0;
-    std::vector<Step> steps;
     for (int frame = 0; frame < frames; ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next)
             port = CodeOf(events[next].key, events[next].down);
+        const Player before = hero;
         hero.HandleInput(port);
-        steps.push_back({hero.x, hero.y, hero.coins});
+        visit(before, hero);
     }
+}
+
+}  // namespace
+
+std::vector<Step> Play(const Level& level, const std::vector<KeyEvent>& events, int frames) {
+    std::vector<Step> steps;
+    Replay(level, events, frames, [&](const Player&, const Player& hero) {
+        steps.push_back({hero.x, hero.y, hero.coins});
+    });
     return steps;
 }
 
@@ -564,22 +578,12 @@ bool OverTheAbyss(const Player& hero) {
 }  // namespace
 
 Figures Measure(const Level& level, const std::vector<KeyEvent>& events, int frames) {
-    std::vector<std::uint8_t> map = level.map;
-    WorldOn world(map);
-    Player hero;
-    hero.Place(level.startX, level.startY);
-    std::uint8_t port = 0;
-    std::size_t next = 0;
     Figures figures;
     figures.frames = frames;
     // A flight runs from leaving the ground, by a jump or off an edge, to standing again.
     bool flying = false, jumped = false, overAbyss = false;
     int takeOffX = 0;
-    for (int frame = 0; frame < frames; ++frame) {
-        for (; next < events.size() && events[next].frame <= frame; ++next)
-            port = CodeOf(events[next].key, events[next].down);
-        const Player before = hero;
-        hero.HandleInput(port);
+    Replay(level, events, frames, [&](const Player& before, const Player& hero) {
         if (TookOff(before, hero)) {
             ++figures.jumps;
             if (hero.speed == 2 && (hero.movingLeft || hero.movingRight)) ++figures.runningJumps;
@@ -591,17 +595,17 @@ Figures Measure(const Level& level, const std::vector<KeyEvent>& events, int fra
             overAbyss = false;
             takeOffX = before.x;
         }
-        if (!flying) continue;
+        if (!flying) return;
         overAbyss = overAbyss || OverTheAbyss(hero);
-        if (!standing) continue;
+        if (!standing) return;
         flying = false;
         if (overAbyss) ++figures.deadlyGaps;
-        if (!jumped) continue;
+        if (!jumped) return;
         figures.longestJump = std::max(figures.longestJump, std::abs(hero.x - takeOffX));
         const int width = SurfaceWidth(hero);
         if (width > 0 && (figures.narrowestLanding == 0 || width < figures.narrowestLanding))
             figures.narrowestLanding = width;
-    }
+    });
     return figures;
 }
 

@@ -65,7 +65,7 @@ void GameSession::ComposeFrame() {
         for (int r = r0; r < r0 + kWindowRows; ++r) {
             const std::uint8_t tile = ReadCell(c, r);
             if (tile != kEmptyCell)
-                DrawTile(Wrap16(c * 20 - cameraX), Wrap16(r * 14 - cameraY), tile);
+                DrawTile(Wrap16(c * kCellWidth - cameraX), Wrap16(r * kCellHeight - cameraY), tile);
             if (animate) AnimateCell(c, r, pairFired, sceneryFired, sparkleFired);
         }
     }
@@ -95,6 +95,7 @@ void GameSession::RenderFrame() {
 
 void GameSession::DrawStatusLine() {
     DrawShadowText(250, 181, LivesText(player->lives));
-    BlitKeyed(10, 180, 20, 14, 0, 406, 20, tileSheet);
+    // The coin's tile beside the count.
+    BlitKeyed(10, 180, kCellWidth, kCellHeight, 0, kCoinTile * kCellHeight, kCellWidth, tileSheet);
     DrawShadowText(35, 181, CoinsText(player->coins, coinTotal));
 }

@@ -8,7 +8,7 @@ namespace {
 
 // The world is 1400 pixels high; below this the hero has fallen out.
 constexpr int kFallOutY = 1420;
-constexpr int kMaxHeroX = 1980;
+constexpr int kMaxHeroX = levelfile::kWorldWidth - levelfile::kCellWidth;  // 1980
 
 // 16-bit results of int arithmetic, wrapping as the 16-bit registers did.
 std::int16_t Word(int value) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "display/video.h"
+#include "format/level_file.h"
 #include "format/proto_level_file.h"
 
 // One placed tile of "level.da1"; the TileList is the prototype's only level data.
@@ -48,8 +50,8 @@ inline constexpr std::uint8_t kProtoKeyColour = 13;
 inline constexpr std::uint8_t kProtoTextColour = 47;
 
 // The camera's last origin: the world is 2000 x 1400 pixels, the screen 320 x 200.
-inline constexpr int kMaxCameraX = 1680;
-inline constexpr int kMaxCameraY = 1200;
+inline constexpr int kMaxCameraX = levelfile::kWorldWidth - kScreenWidth;    // 1680
+inline constexpr int kMaxCameraY = levelfile::kWorldHeight - kScreenHeight;  // 1200
 
 extern ProtoGame protoGame;  // the one instance
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "game/world.h"
@@ -19,29 +20,35 @@ class EnemyTest : public game_test::WorldMapTest {
     }
 };
 
+// Each kind walked for 200 frames between two walls: the images it shows as it walks, turns
+// and steps (the walkers' frames change every 30 frames; a crab never turns its face).
 struct KindCase {
     int kind;
-    int heightTiles, frameStep, turns, spriteBase, facing;
+    std::set<int> images;
 };
 
-class EnemyKind : public ::testing::TestWithParam<KindCase> {};
+class EnemyKind : public game_test::WorldMapTest, public ::testing::WithParamInterface<KindCase> {};
 
-TEST_P(EnemyKind, ConstructorSetsTheKindsFields) {
+TEST_P(EnemyKind, ShowsItsImagesAsItWalksAndTurns) {
     const KindCase& c = GetParam();
-    const Enemy e(100, 140, static_cast<std::int16_t>(c.kind), 1);
-    EXPECT_EQ(e.heightTiles, c.heightTiles);
-    EXPECT_EQ(e.frameStep, c.frameStep);
-    EXPECT_EQ(e.turns, c.turns);
-    EXPECT_EQ(e.spriteBase, c.spriteBase);
-    EXPECT_EQ(e.facing, c.facing);
-    EXPECT_EQ(e.next, nullptr);
+    floor(11, 0, 99);
+    for (int row : {9, 10}) {
+        WriteCell(7, row, 31);
+        WriteCell(12, row, 31);
+    }
+    Enemy e(200, 140, static_cast<std::int16_t>(c.kind), 1);
+    std::set<int> images;
+    for (int frame = 0; frame < 200; ++frame) {
+        e.Update();
+        images.insert(e.ImageTile());
+    }
+    EXPECT_EQ(images, c.images) << "kind " << c.kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKind,
-                         ::testing::Values(KindCase{0, 2, 1, 1, 62, 1}, KindCase{1, 1, 1, 0, 70, 0},
-                                           KindCase{2, 1, 1, 1, 72, 1}, KindCase{3, 1, 0, 1, 76, 1},
-                                           KindCase{4, 1, 0, 1, 77, 1},
-                                           KindCase{5, 1, 0, 1, 78, 1}));
+                         ::testing::Values(KindCase{0, {62, 64, 66, 68}}, KindCase{1, {70, 71}},
+                                           KindCase{2, {72, 73, 74, 75}}, KindCase{3, {76}},
+                                           KindCase{4, {77}}, KindCase{5, {78}}));
 
 struct ImageCase {
     int kind, facing, frame, tile;

@@ -149,7 +149,8 @@ void BM_Present(benchmark::State& state) {
     host::PictureLayout layout;
     layout.filter = state.range(1) != 0 ? host::Filter::SharpBilinear : host::Filter::Nearest;
     host::Scaler scaler(width, height, layout);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height));
     std::size_t i = 0;
     for (bench::Ratio ratio(state); auto _ : state) {
         scaler.draw_rows(f.pixels[i], platform::argb_palette(f.dacs[i]), 0, vga::kHeight,
@@ -170,7 +171,8 @@ BENCHMARK(BM_Present)
 // libc's memset, without reading video memory or the palette.
 void BM_PresentFill(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(320 * scale) * (240 * scale));
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(320 * scale) *
+                                   static_cast<std::size_t>(240 * scale));
     int value = 0;
     for (bench::Ratio ratio(state); auto _ : state) {
         std::memset(out.data(), value++ & 0xFF, out.size() * sizeof out[0]);

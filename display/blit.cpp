@@ -143,7 +143,8 @@ void MirrorBlock(std::int16_t width, std::int16_t height, std::uint16_t offset,
     if (width <= 0 || height <= 0 || offset >= base.size()) return;
     // Only the whole rows that lie inside base are mirrored.
     const std::size_t rowBytes = static_cast<std::size_t>(width);
-    const std::size_t rows = std::min<std::size_t>(height, (base.size() - offset) / rowBytes);
+    const std::size_t rows =
+        std::min(static_cast<std::size_t>(height), (base.size() - offset) / rowBytes);
     const std::size_t size = rows * rowBytes;
     if (size == 0) return;
 

@@ -33,10 +33,9 @@ bool is_enemy_tile(std::uint8_t value) {
 
 // The kind of the last marker at or below an enemy's map value.
 std::int16_t enemy_kind(std::uint8_t value) {
-    std::int16_t kind = 0;
-    while (kind + 1 < static_cast<int>(kEnemyMarkers.size()) && value >= kEnemyMarkers[kind + 1])
-        ++kind;
-    return kind;
+    std::size_t kind = 0;
+    while (kind + 1 < kEnemyMarkers.size() && value >= kEnemyMarkers[kind + 1]) ++kind;
+    return static_cast<std::int16_t>(kind);
 }
 
 bool is_blank(char c) {
@@ -62,8 +61,9 @@ EditorHeader SavedHeader(std::string_view name) {
 // The level file of the map and the start cell under header.
 std::vector<std::uint8_t> LevelBytes(const EditorHeader& header) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(levelfile::kHeaderBytes +
-                  kRecordBytes * (header.tileRecordCount + header.enemyRecordCount + 1));
+    bytes.reserve(static_cast<std::size_t>(
+        levelfile::kHeaderBytes +
+        kRecordBytes * (header.tileRecordCount + header.enemyRecordCount + 1)));
     levelfile::AppendHeader(bytes, header);
     for (bool enemy_pass : {false, true}) {
         for (int column = 0; column < kMapColumns; ++column) {
@@ -111,7 +111,7 @@ void LoadEditorLevel(std::string_view name) {
         const levelfile::Record enemy = levelfile::DecodeRecord(record);
         const int cell = cell_index(enemy);
         if (cell >= 0 && enemy.value >= 0 && enemy.value < static_cast<int>(kEnemyMarkers.size())) {
-            editor.map[cell] = kEnemyMarkers[enemy.value];
+            editor.map[cell] = kEnemyMarkers[static_cast<std::size_t>(enemy.value)];
         }
     }
     file.Read(record);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto& bytes = std::get<std::vector<std::uint8_t>>(parsed);
     fuzz::require(bytes.size() >= 4, "the file has its header");
-    const std::size_t count = bytes[0] | bytes[1] << 8;
+    const std::size_t count = bytes[0] | static_cast<std::size_t>(bytes[1]) << 8;
     fuzz::require(bytes.size() == 4 + 3 * count, "the header counts the records");
     for (std::size_t i = 4; i < bytes.size(); i += 3)
         fuzz::require(bytes[i] < 100 && bytes[i + 1] < 100, "records lie in the world");

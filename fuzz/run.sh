@@ -10,7 +10,8 @@ seconds=${FUZZ_SECONDS:-12}
 jobs=${FUZZ_JOBS:-2}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DZANTO_FUZZ=ON -DZANTO_TESTS=OFF -DZANTO_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DZANTO_FUZZ=ON -DZANTO_TESTS=OFF -DZANTO_BENCH=OFF \
+  -DZANTO_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_all -j"$jobs" >/dev/null
 
 work=$(mktemp -d)

@@ -13,7 +13,8 @@ jobs=${SANITIZE_JOBS:-$(nproc)}
 # own <regex> and <functional>); the plain build keeps the warning.
 # -O1 with line tables only builds faster than -O2 -g, and the reports still name lines.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DZANTO_SANITIZE=ON -DZANTO_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
+  -DZANTO_SANITIZE=ON -DZANTO_BENCH=OFF -DZANTO_WERROR=ON \
+  -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 # halt_on_error: the first report ends the program, so a test sees a failing exit as well.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0}

@@ -54,7 +54,7 @@ std::uint16_t site_segment(std::string_view file_name) {
     auto slash = file_name.find_last_of("/\\");
     if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
     std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (unsigned char c : file_name) hash = (hash ^ c) * 16777619u;
+    for (char c : file_name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
 }
 

@@ -10,9 +10,11 @@ namespace host::sdl {
 int make_code(SDL_Scancode code) {
     static const std::array<int, SDL_NUM_SCANCODES> table = [] {
         std::array<int, SDL_NUM_SCANCODES> t{};
-        for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = scan::kLetters[i];
-        for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_1 + i] = scan::kDigit1 + i;  // 0 is 11
-        for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = scan::kF1 + i;
+        for (std::size_t i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = scan::kLetters[i];
+        for (int i = 0; i < 10; ++i)
+            t[static_cast<std::size_t>(SDL_SCANCODE_1 + i)] = scan::kDigit1 + i;  // 0 is 11
+        for (int i = 0; i < 10; ++i)
+            t[static_cast<std::size_t>(SDL_SCANCODE_F1 + i)] = scan::kF1 + i;
         const std::pair<SDL_Scancode, int> others[] = {
             {SDL_SCANCODE_RETURN, scan::kEnter},
             {SDL_SCANCODE_ESCAPE, scan::kEsc},

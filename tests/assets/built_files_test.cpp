@@ -14,7 +14,8 @@
 namespace {
 
 std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(b[at + 2]) << 16) |
            (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -99,7 +100,8 @@ TEST_P(BuiltSheet, NoTileIsBlank) {
     ASSERT_EQ(b.size(), f.size);
     for (int n = 0; n < f.rows / 14; ++n) {
         int drawn = 0;
-        for (int i = 0; i < 280; ++i) drawn += b[1078 + 280 * n + i] != f.key;
+        for (int i = 0; i < 280; ++i)
+            drawn += b[static_cast<std::size_t>(1078 + 280 * n + i)] != f.key;
         EXPECT_GE(drawn, 4) << "tile " << n;
     }
 }
@@ -115,8 +117,8 @@ TEST_P(BuiltSheet, KeyColourIsUnlikeEveryOtherEntry) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BuiltSheet, testing::ValuesIn(kSheets), [](const auto& info) {
-    return std::string(info.param.key == 137 ? "Game" : "Proto");
+INSTANTIATE_TEST_SUITE_P(Files, BuiltSheet, testing::ValuesIn(kSheets), [](const auto& item) {
+    return std::string(item.param.key == 137 ? "Game" : "Proto");
 });
 
 // The game's sheet, by tile number.
@@ -126,7 +128,9 @@ class GameSheet : public testing::Test {
         bytes = test::read_bytes(test::data_dir() / "zanto.dat");
         ASSERT_EQ(bytes.size(), 29078u);
     }
-    std::uint8_t px(int tile, int x, int y) const { return bytes[1078 + 280 * tile + 20 * y + x]; }
+    std::uint8_t px(int tile, int x, int y) const {
+        return bytes[static_cast<std::size_t>(1078 + 280 * tile + 20 * y + x)];
+    }
     bool row_drawn(int tile, int y) const {
         for (int x = 0; x < 20; ++x)
             if (px(tile, x, y) != 137) return true;
@@ -134,7 +138,8 @@ class GameSheet : public testing::Test {
     }
     std::set<int> colours(int tile) const {
         std::set<int> c;
-        for (int i = 0; i < 280; ++i) c.insert(bytes[1078 + 280 * tile + i]);
+        for (int i = 0; i < 280; ++i)
+            c.insert(bytes[static_cast<std::size_t>(1078 + 280 * tile + i)]);
         return c;
     }
     bool same(int a, int b) const {
@@ -256,7 +261,7 @@ TEST(ProtoSheet, CoinIsTileTwentyAndKeepsOffTheReservedColours) {
     const art::Palette proto = source_palette("proto-art/proto.pal");
     const art::Palette zanto = source_palette("art/zanto.pal");
     // The prototype's coin looks like the game's coin 29.
-    for (int i = 0; i < 280; ++i) {
+    for (std::size_t i = 0; i < 280; ++i) {
         const int p = b[1078 + 280 * 20 + i], g = game[1078 + 280 * 29 + i];
         ASSERT_EQ(p == 13, g == 137) << "pixel " << i;
         if (p != 13) {
@@ -264,7 +269,7 @@ TEST(ProtoSheet, CoinIsTileTwentyAndKeepsOffTheReservedColours) {
                       zanto.entries[static_cast<std::size_t>(g)]);
         }
     }
-    for (int i = 0; i < 10640; ++i) {
+    for (std::size_t i = 0; i < 10640; ++i) {
         const int c = b[1078 + i];
         EXPECT_FALSE(c == 47 || (c >= 100 && c <= 134)) << "pixel " << i << " colour " << c;
     }
@@ -272,7 +277,8 @@ TEST(ProtoSheet, CoinIsTileTwentyAndKeepsOffTheReservedColours) {
     for (int frame = 0; frame < 4; ++frame) {
         const int tile = 31 + 2 * frame;
         bool drawn = false;
-        for (int x = 0; x < 20; ++x) drawn |= b[1078 + 280 * tile + 260 + x] != 13;
+        for (int x = 0; x < 20; ++x)
+            drawn |= b[static_cast<std::size_t>(1078 + 280 * tile + 260 + x)] != 13;
         EXPECT_TRUE(drawn) << "frame " << frame;
     }
 }

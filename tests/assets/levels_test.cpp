@@ -189,8 +189,8 @@ TEST_P(BuiltLevel, SourceBeginsWithItsNameAndIdea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltLevel, testing::Range(0, 10),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "level0" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<int>& item) {
+                             return "level0" + std::to_string(item.param);
                          });
 
 // The rows that hold a long floor: 30 or more surfaces.
@@ -227,7 +227,8 @@ TEST(BuiltLevels, NoTwoLevelsShareASkeleton) {
             std::set_intersection(floorsA.begin(), floorsA.end(), floorsB.begin(), floorsB.end(),
                                   std::back_inserter(shared));
             const auto fewer = std::min(floorsA.size(), floorsB.size());
-            floorShares += fewer == 0 ? 0.0 : static_cast<double>(shared.size()) / fewer;
+            floorShares +=
+                fewer == 0 ? 0.0 : static_cast<double>(shared.size()) / static_cast<double>(fewer);
             ++pairs;
         }
     }

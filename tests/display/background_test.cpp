@@ -28,7 +28,9 @@ class Background : public test::TargetTest {
         tileSheet = saved_;
         TargetTest::TearDown();
     }
-    std::uint8_t Sheet(int row, int column) const { return sheet_[row * 20 + column]; }
+    std::uint8_t Sheet(int row, int column) const {
+        return sheet_[static_cast<std::size_t>(row * 20 + column)];
+    }
 
     // Every column of the screen one colour; returns the colour of each column.
     std::vector<int> Bars() const {
@@ -83,14 +85,14 @@ TEST_P(BarsCycle, ColumnsRunThroughThe33EntryRamp) {
     const auto colours = Bars();
     ASSERT_EQ(colours.size(), 320u);
     int c = GetParam().first;
-    for (int x = 0; x < kScreenWidth; ++x) {
+    for (std::size_t x = 0; x < kScreenWidth; ++x) {
         EXPECT_EQ(colours[x], c) << "column " << x;
         c = c == 234 ? 202 : c + 1;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, BarsCycle, ::testing::ValuesIn(kBarsCases), [](const auto& info) {
-    return "cameraX" + std::to_string(info.param.cameraX);
+INSTANTIATE_TEST_SUITE_P(Bars, BarsCycle, ::testing::ValuesIn(kBarsCases), [](const auto& item) {
+    return "cameraX" + std::to_string(item.param.cameraX);
 });
 
 TEST_F(Background, BarsAtCameraZero) {
@@ -112,9 +114,9 @@ TEST_F(Background, BarsIgnoreCameraY) {
 }
 
 TEST_F(Background, ProtoBarsUseEntries102To134) {
-    for (std::uint8_t kind : {0, 1}) {
+    for (int kind : {0, 1}) {
         ClearTarget(kBackground);
-        DrawProtoBackground(4, 9, kind);
+        DrawProtoBackground(4, 9, static_cast<std::uint8_t>(kind));
         const auto colours = Bars();
         ASSERT_EQ(colours.size(), 320u);
         EXPECT_EQ(colours[0], 104);

@@ -16,10 +16,12 @@ namespace {
 // A sheet of tiles whose every byte tells its column (low 5 bits) and row (times 32, mod 4):
 // never the key colour 137, never 0, never the background.
 std::vector<std::uint8_t> MakeSheet(int stride, int rows) {
-    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(stride) * rows);
+    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(stride) *
+                                    static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < stride; ++c)
-            sheet[r * stride + c] = static_cast<std::uint8_t>(1 + c % 31 + 32 * (r % 4));
+            sheet[static_cast<std::size_t>(r * stride + c)] =
+                static_cast<std::uint8_t>(1 + c % 31 + 32 * (r % 4));
     }
     return sheet;
 }
@@ -82,7 +84,8 @@ class BlitGeometry : public test::TargetTest, public ::testing::WithParamInterfa
             for (int x = 0; x < kScreenWidth; ++x) {
                 const bool inside = x >= c.sx && x < c.sx + c.sw && y >= c.sy && y < c.sy + c.sh;
                 const std::uint8_t want =
-                    inside ? sheet[(c.fromY + y - c.sy) * c.stride + c.fromX + x - c.sx]
+                    inside ? sheet[static_cast<std::size_t>((c.fromY + y - c.sy) * c.stride +
+                                                            c.fromX + x - c.sx)]
                            : kBackground;
                 if (at(x, y) != want && wrong++ < 5) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(at(x, y))
@@ -102,7 +105,7 @@ TEST_P(BlitGeometry, Keyed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipping, BlitGeometry, ::testing::ValuesIn(kBlitCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 class BlitKey : public test::TargetTest {
   protected:
@@ -283,7 +286,7 @@ TEST_P(LineGeometry, DrawsExactlyItsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineGeometry, ::testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 struct FillCase {
     std::string name;
@@ -320,7 +323,7 @@ TEST_P(FillGeometry, FillsExactlyItsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FillRect, FillGeometry, ::testing::ValuesIn(kFillCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 TEST_F(Lines, FrameRectOfTheCellCursor) {
     FrameRect(0, 0, 19, 13, 255);

@@ -30,7 +30,7 @@ class Font : public test::TargetTest {
         TargetTest::TearDown();
     }
     void SetGlyph(int code, std::uint8_t row_bits) {
-        for (int i = 0; i < 14; ++i) glyphs_[code * 14 + i] = row_bits;
+        for (int i = 0; i < 14; ++i) glyphs_[static_cast<std::size_t>(code * 14 + i)] = row_bits;
     }
 
     std::vector<std::uint8_t> glyphs_;
@@ -42,7 +42,8 @@ class Font : public test::TargetTest {
 
 TEST_F(Font, CharReadsItsFourteenBytes) {
     // Bytes 910..923 are glyph 65; one bit per row walks across the columns.
-    for (int i = 0; i < 14; ++i) glyphs_[910 + i] = static_cast<std::uint8_t>(0x80 >> (i % 8));
+    for (std::size_t i = 0; i < 14; ++i)
+        glyphs_[910 + i] = static_cast<std::uint8_t>(0x80 >> (i % 8));
     glyphs_[909] = 0xFF;
     glyphs_[924] = 0xFF;
     DrawChar(10, 20, 65, 4);
@@ -103,7 +104,8 @@ TEST_F(Font, TextAtTheRightEdgeShowsFiveColumns) {
 }
 
 TEST_F(Font, TextAboveTheTopShowsRowsFiveAndBelow) {
-    for (int i = 0; i < 14; ++i) glyphs_['A' * 14 + i] = static_cast<std::uint8_t>(1u << (i % 8));
+    for (std::size_t i = 0; i < 14; ++i)
+        glyphs_['A' * 14 + i] = static_cast<std::uint8_t>(1u << (i % 8));
     DrawText(100, -5, "A", 3);
     EXPECT_EQ(changed(), 9);
     for (int i = 5; i < 14; ++i) EXPECT_EQ(at(100 + 7 - i % 8, i - 5), 3) << "glyph row " << i;
@@ -121,7 +123,7 @@ TEST_F(Font, TextsStopAt255Characters) {
 
 TEST_F(Font, GlyphHeightSetsTheRowsRead) {
     glyphHeight = 8;
-    for (int i = 0; i < 8; ++i) glyphs_['A' * 8 + i] = 0x80;
+    for (std::size_t i = 0; i < 8; ++i) glyphs_['A' * 8 + i] = 0x80;
     glyphs_['A' * 8 + 8] = 0xFF;  // the next glyph's first row
     DrawChar(0, 0, 'A', 1);
     EXPECT_EQ(changed(), 8);

@@ -19,7 +19,7 @@ constexpr int kProtoSheet = 10640;
 constexpr int kFont = 14 * 256;
 
 // Bytes that differ from their neighbours, with a distinct start per file.
-std::vector<std::uint8_t> Pattern(std::size_t size, int seed) {
+std::vector<std::uint8_t> Pattern(std::size_t size, std::size_t seed) {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 256 + seed);
@@ -65,7 +65,7 @@ struct SheetLoader {
     std::string name;
     std::string operation;
     std::string file;  // the file the loader reads
-    int pixels;
+    std::size_t pixels;
 };
 
 void PrintTo(const SheetLoader& c, std::ostream* os) {
@@ -110,9 +110,9 @@ TEST_P(SheetLoad, ByteOffsetsOfPaletteAndTiles) {
     const auto palette = Reported(result, "palette");
     const auto sheet = Reported(result, "sheet");
     ASSERT_EQ(palette.size(), 1024u);
-    ASSERT_EQ(sheet.size(), static_cast<std::size_t>(GetParam().pixels));
+    ASSERT_EQ(sheet.size(), GetParam().pixels);
     // Bytes 54..57: blue, green, red and spare of entry 0; 1074..1077 those of entry 255.
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(palette[i], file[54 + i]);
         EXPECT_EQ(palette[255 * 4 + i], file[1074 + i]);
     }
@@ -121,7 +121,7 @@ TEST_P(SheetLoad, ByteOffsetsOfPaletteAndTiles) {
     EXPECT_EQ(sheet[279], file[1357]);
     EXPECT_EQ(sheet[20 * 20 + 5], file[1483]);
     // The last tile ends at the last pixel byte (tile 99 of zanto.dat: bytes 28798..29077).
-    const int lastTile = GetParam().pixels / 280 - 1;
+    const std::size_t lastTile = GetParam().pixels / 280 - 1;
     EXPECT_EQ(sheet[lastTile * 280], file[1078 + lastTile * 280]);
     EXPECT_EQ(sheet.back(), file[FileSize() - 1]);
 }
@@ -198,7 +198,7 @@ TEST_P(SheetLoad, FailedReadIsTheReadErrorStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, SheetLoad, ::testing::ValuesIn(kLoaders),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 // How each loader ends when its file cannot be opened.
 struct OpenFailure {
@@ -255,7 +255,7 @@ TEST_P(LoaderOpenFailure, EndsAsThatProgramDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, LoaderOpenFailure, ::testing::ValuesIn(kOpenFailures),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 TEST(FontLoad, ExactSizeLoads3584Bytes) {
     test::TempDir dir;

@@ -58,9 +58,9 @@ TEST_P(FadeScaleTable, Value) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, FadeScaleTable, ::testing::ValuesIn(kScaleCases),
-                         [](const auto& info) {
-                             return std::to_string(info.param.value) + "_at_" +
-                                    std::to_string(info.param.step);
+                         [](const auto& item) {
+                             return std::to_string(item.param.value) + "_at_" +
+                                    std::to_string(item.param.step);
                          });
 
 TEST(FadeScale, StepZeroIsBlackForEveryValue) {

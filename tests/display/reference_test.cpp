@@ -50,7 +50,8 @@ std::vector<std::uint8_t> MakeSource(std::size_t size) {
 // The screen before a blit: a pattern, so that a keyed pixel that is kept can be told apart.
 Frame MakeScreen() {
     Frame frame(kFrameBytes);
-    for (int i = 0; i < kFrameBytes; ++i) frame[i] = static_cast<std::uint8_t>(200 + i % 37);
+    for (std::size_t i = 0; i < kFrameBytes; ++i)
+        frame[i] = static_cast<std::uint8_t>(200 + i % 37);
     return frame;
 }
 

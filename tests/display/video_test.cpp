@@ -48,7 +48,7 @@ TEST_P(PutPixelBounds, WritesOnlyItsByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, PutPixelBounds, ::testing::ValuesIn(kPixelCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 using Video = test::TargetTest;
 
@@ -72,7 +72,7 @@ TEST_F(Video, CopyToScreenIsByteForByte) {
     CopyToScreen(drawTarget);
     const auto screen = vga::memory();
     EXPECT_EQ(screen[320], 77);  // the left end of the second screen row
-    for (int i = 0; i < kFrameBytes; ++i) ASSERT_EQ(screen[i], pixels()[i]) << i;
+    for (std::size_t i = 0; i < kFrameBytes; ++i) ASSERT_EQ(screen[i], pixels()[i]) << i;
 }
 
 TEST(Dac, SetDacEntryDropsTheTwoLowBits) {

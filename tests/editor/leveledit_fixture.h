@@ -66,8 +66,12 @@ struct Art {
     std::vector<std::uint8_t> font;     // 256 glyphs of 14 bytes
     std::vector<std::uint8_t> sheet;    // 28000 bytes, 20 per row
     std::vector<std::uint8_t> colours;  // 1024 bytes: blue, green, red, spare
-    std::uint8_t TilePixel(int tile, int x, int y) const { return sheet[(tile * 14 + y) * 20 + x]; }
-    bool GlyphBit(int code, int x, int y) const { return (font[code * 14 + y] >> (7 - x)) & 1; }
+    std::uint8_t TilePixel(int tile, int x, int y) const {
+        return sheet[static_cast<std::size_t>((tile * 14 + y) * 20 + x)];
+    }
+    bool GlyphBit(int code, int x, int y) const {
+        return (font[static_cast<std::size_t>(code * 14 + y)] >> (7 - x)) & 1;
+    }
 };
 
 }  // namespace editor_test

@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, LevelEditStopped,
                                            Stopped{"SIGHUP", SIGHUP, true},
                                            Stopped{"SIGINT", SIGINT, true},
                                            Stopped{"SIGTERM_unedited", SIGTERM, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& item) { return std::string(item.param.what); });
 
 TEST(LevelEditStopped, ReplacesAnEarlierSessionFile) {
     Workspace dir;

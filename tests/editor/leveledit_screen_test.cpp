@@ -81,7 +81,9 @@ void ExpectText(const test::IndexedImage& image, int x, int y, const std::string
                 const int sx = gx0 + gx + 1 - x, sy = gy + 1;
                 const bool covered =
                     sx % 9 < 8 && sy < 14 &&
-                    TheArt().GlyphBit(static_cast<unsigned char>(text[sx / 9]), sx % 9, sy);
+                    TheArt().GlyphBit(
+                        static_cast<unsigned char>(text[static_cast<std::size_t>(sx / 9)]), sx % 9,
+                        sy);
                 if (!covered) {
                     ASSERT_EQ(image.at(gx0 + gx + 1, y + gy + 1), 0) << text;
                 }
@@ -110,6 +112,7 @@ TEST(LevelEditScreen, PaletteIsTheSheetsWithGreyRampAndWhite) {
     ASSERT_EQ(image.palette.size(), 256u);
     const auto& colours = TheArt().colours;
     for (int i = 1; i < 256; ++i) {
+        const auto entry = static_cast<std::size_t>(i);
         std::array<std::uint8_t, 3> expected;
         if (i == 255) {
             expected = {255, 255, 255};
@@ -118,11 +121,11 @@ TEST(LevelEditScreen, PaletteIsTheSheetsWithGreyRampAndWhite) {
             expected = {static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
                         static_cast<std::uint8_t>(grey)};
         } else {
-            expected = {static_cast<std::uint8_t>(Dac(colours[i * 4 + 2] >> 2)),
-                        static_cast<std::uint8_t>(Dac(colours[i * 4 + 1] >> 2)),
-                        static_cast<std::uint8_t>(Dac(colours[i * 4] >> 2))};
+            expected = {static_cast<std::uint8_t>(Dac(colours[entry * 4 + 2] >> 2)),
+                        static_cast<std::uint8_t>(Dac(colours[entry * 4 + 1] >> 2)),
+                        static_cast<std::uint8_t>(Dac(colours[entry * 4] >> 2))};
         }
-        EXPECT_EQ(image.palette[i], expected) << "entry " << i;
+        EXPECT_EQ(image.palette[entry], expected) << "entry " << i;
     }
     EXPECT_EQ(image.palette[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
 }

@@ -114,7 +114,7 @@ std::vector<std::uint8_t> made_sheet() {
     }
     for (int row = 0; row < 1400; ++row)
         for (int column = 0; column < 20; ++column)
-            bytes.push_back((row + column) % 5 == 0 ? 137
+            bytes.push_back((row + column) % 5 == 0 ? std::uint8_t{137}
                                                     : static_cast<std::uint8_t>(
                                                           1 + (row / 14 * 3 + column + row) % 130));
     return bytes;

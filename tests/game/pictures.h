@@ -16,14 +16,16 @@ inline constexpr std::uint8_t kKeyColour = 137;
 struct Sheet {
     explicit Sheet(const std::filesystem::path& file) : bytes(test::read_bytes(file)) {}
     std::uint8_t pixel(int tile, int column, int row) const {
-        return bytes.at(kSheetPixelsAt + (tile * 14 + row) * 20 + column);
+        return bytes.at(static_cast<std::size_t>(kSheetPixelsAt + (tile * 14 + row) * 20 + column));
     }
     std::vector<std::uint8_t> bytes;
 };
 
 struct Font {
     explicit Font(const std::filesystem::path& file) : bytes(test::read_bytes(file)) {}
-    std::uint8_t row(std::uint8_t code, int i) const { return bytes.at(code * 14 + i); }
+    std::uint8_t row(std::uint8_t code, int i) const {
+        return bytes.at(static_cast<std::size_t>(code * 14 + i));
+    }
     std::vector<std::uint8_t> bytes;
 };
 

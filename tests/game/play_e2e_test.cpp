@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 
 #include "levels.h"
@@ -63,8 +64,8 @@ TEST(Play, EmptyEnemyListTracesNothingAfterTheEquals) {
 TEST(Play, WalkingRightAndStopping) {
     const auto passes = play(plain_level(), down(0, "Right") + up(10, "Right"), 15);
     ASSERT_EQ(passes.size(), 15u);
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(passes[k].x, 101 + k) << k;
-    for (int k = 10; k < 15; ++k) EXPECT_EQ(passes[k].x, 110) << k;
+    for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(passes[k].x, 101 + static_cast<int>(k)) << k;
+    for (std::size_t k = 10; k < 15; ++k) EXPECT_EQ(passes[k].x, 110) << k;
 }
 
 TEST(Play, WalkingLeft) {
@@ -86,11 +87,11 @@ TEST(Play, JumpRises70PixelsAndLands) {
     const auto passes = play(plain_level(), down(2, "Alt"), 120);
     const auto y = ys(passes);
     EXPECT_EQ(y[1], 266);
-    for (int k = 2; k <= 36; ++k) EXPECT_EQ(y[k], 266 - 2 * (k - 1)) << k;
+    for (std::size_t k = 2; k <= 36; ++k) EXPECT_EQ(y[k], 266 - 2 * (static_cast<int>(k) - 1)) << k;
     EXPECT_EQ(*std::min_element(y.begin(), y.end()), 196);
     EXPECT_EQ(y[37], 198);
     EXPECT_EQ(y[71], 266);
-    for (int k = 71; k < 120; ++k) EXPECT_EQ(y[k], 266) << "Alt held: no second jump " << k;
+    for (std::size_t k = 71; k < 120; ++k) EXPECT_EQ(y[k], 266) << "Alt held: no second jump " << k;
 }
 
 TEST(Play, ReleasingAltEndsTheJump) {
@@ -192,8 +193,9 @@ int first_fall(const std::vector<Pass>& passes) {
 TEST(Play, FallingOutCostsALife) {
     const auto passes = play(falling_level(), "", 60);
     EXPECT_EQ(passes[0].y, 1332);
-    const int fell_at = first_fall(passes);
-    ASSERT_GE(fell_at, 0);
+    const int fell = first_fall(passes);
+    ASSERT_GE(fell, 0);
+    const auto fell_at = static_cast<std::size_t>(fell);
     EXPECT_EQ(passes[fell_at - 1].y, 1428);
     EXPECT_EQ(passes[fell_at - 1].lives, 5);
     EXPECT_EQ(passes[fell_at].lives, 4);
@@ -256,11 +258,11 @@ TEST(Play, WalkersTurnAtWallsAndFallOffLedges) {
     EXPECT_EQ(passes[60].enemies[0].first, 260);
     EXPECT_EQ(passes[61].enemies[0].first, 259);
     // The second walker leaves the ledge at x 680, falls to the floor and walks on.
-    int left_ledge = -1;
+    std::optional<std::size_t> left_ledge;
     for (std::size_t k = 0; k < passes.size(); ++k)
-        if (passes[k].enemies[1].second != 126 && left_ledge < 0) left_ledge = static_cast<int>(k);
-    ASSERT_GE(left_ledge, 0);
-    EXPECT_EQ(passes[left_ledge].enemies[1], std::make_pair(680, 128));
+        if (passes[k].enemies[1].second != 126 && !left_ledge) left_ledge = k;
+    ASSERT_TRUE(left_ledge.has_value());
+    EXPECT_EQ(passes[*left_ledge].enemies[1], std::make_pair(680, 128));
     EXPECT_EQ(passes.back().enemies[1].second, 266);
     EXPECT_EQ(passes.back().enemies[1].first, 620 + 130);
 }
@@ -312,8 +314,9 @@ TEST(Play, ReloadBringsBackCoinsAndEnemies) {
     level.add(tile(2, 95, 29));
     level.add_enemy(enemy(1, 95, 2));
     const auto passes = play(level, "", 100);
-    const int fell_at = first_fall(passes);
-    ASSERT_GT(fell_at, 0);
+    const int fell = first_fall(passes);
+    ASSERT_GT(fell, 0);
+    const auto fell_at = static_cast<std::size_t>(fell);
     EXPECT_EQ(passes[fell_at].total, 2);
     EXPECT_EQ(passes[fell_at].enemies.at(0).first, 20);
 }
@@ -343,7 +346,7 @@ TEST(Play, F10HeldRunsThroughEveryLevelToTheEnding) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     const auto passes = game.trace();
     ASSERT_EQ(passes.size(), 9u);  // the tenth change goes into the ending without a line
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(passes[k].level, k + 1);
+    for (std::size_t k = 0; k < 9; ++k) EXPECT_EQ(passes[k].level, static_cast<int>(k) + 1);
     EXPECT_NE(result.err.find(kBannerLine1), std::string::npos);
 }
 
@@ -355,9 +358,10 @@ TEST(Play, CompletingTheTenthLevelLeadsToTheEnding) {
     EXPECT_NE(result.err.find(kBannerLine1), std::string::npos);
     const auto passes = game.trace();
     ASSERT_EQ(passes.size(), 9u);
-    for (int k = 0; k < 9; ++k) {
-        EXPECT_EQ(passes[k].level, k + 1);
-        EXPECT_EQ(passes[k].x, 100 + 20 * (k + 1));
+    for (std::size_t k = 0; k < 9; ++k) {
+        const int n = static_cast<int>(k);
+        EXPECT_EQ(passes[k].level, n + 1);
+        EXPECT_EQ(passes[k].x, 100 + 20 * (n + 1));
     }
 }
 

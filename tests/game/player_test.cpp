@@ -152,8 +152,8 @@ TEST_F(PlayerTest, WalkingAnimationFlipsEvery11Frames) {
         hero_.HandleInput(scan::kRight);
         frames.push_back(hero_.frame);
     }
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(frames[i], 0) << i;
-    for (int i = 10; i < 21; ++i) EXPECT_EQ(frames[i], 1) << i;
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(frames[i], 0) << i;
+    for (std::size_t i = 10; i < 21; ++i) EXPECT_EQ(frames[i], 1) << i;
     EXPECT_EQ(frames[21], 0);
 }
 
@@ -177,13 +177,13 @@ TEST_F(PlayerTest, PassableAndHighTilesNeverBlock) {
 TEST_F(PlayerTest, JumpRises70PixelsThenFallsBack) {
     stand(10, 20);  // y 280
     std::vector<int> path = ys(scan::kAlt, 80);
-    for (int i = 0; i < 35; ++i) EXPECT_EQ(path[i], 278 - 2 * i) << i;
+    for (std::size_t i = 0; i < 35; ++i) EXPECT_EQ(path[i], 278 - 2 * static_cast<int>(i)) << i;
     EXPECT_EQ(path[34], 210);
     EXPECT_EQ(path[35], 212);
     EXPECT_EQ(path[68], 278);
     EXPECT_EQ(path[69], 280);
     // Alt still held after the landing: no second jump.
-    for (int i = 70; i < 80; ++i) EXPECT_EQ(path[i], 280) << i;
+    for (std::size_t i = 70; i < 80; ++i) EXPECT_EQ(path[i], 280) << i;
 }
 
 TEST_F(PlayerTest, FramesWhileRisingAndFalling) {

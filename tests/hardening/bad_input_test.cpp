@@ -370,8 +370,8 @@ std::vector<ScriptCase> ScriptCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyScripts, BadKeyScript, ::testing::ValuesIn(ScriptCases()),
-                         [](const auto& info) {
-                             return info.param.program + "_" + info.param.name;
+                         [](const auto& item) {
+                             return item.param.program + "_" + item.param.name;
                          });
 
 }  // namespace
@@ -441,7 +441,7 @@ std::vector<SourceCase> SourceCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolSources, BadSource, ::testing::ValuesIn(SourceCases()),
-                         [](const auto& info) { return info.param.tool + "_" + info.param.name; });
+                         [](const auto& item) { return item.param.tool + "_" + item.param.name; });
 
 }  // namespace
 
@@ -506,7 +506,7 @@ TEST(BadLevelRecords, EditorKeepsHighTileNumbersAndDropsUnknownEnemyKinds) {
     EXPECT_EQ(Counts(saved), std::make_pair(3, 1));
     // Tile records are written column by column: 100 at (0,0), 200 at (20,0), 254 at (40,0).
     std::vector<int> tiles;
-    for (int i = 0; i < 3; ++i) tiles.push_back(saved[8 + 6 * i + 4]);
+    for (std::size_t i = 0; i < 3; ++i) tiles.push_back(saved[8 + 6 * i + 4]);
     EXPECT_EQ(tiles, (std::vector<int>{100, 200, 254}));
 }
 

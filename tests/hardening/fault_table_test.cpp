@@ -151,8 +151,8 @@ std::vector<Sweep> Sweeps() {
     return sweeps;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCalls, FaultSweep, ::testing::ValuesIn(Sweeps()), [](const auto& info) {
-    return info.param.scenario + "_" + info.param.call;
+INSTANTIATE_TEST_SUITE_P(AllCalls, FaultSweep, ::testing::ValuesIn(Sweeps()), [](const auto& item) {
+    return item.param.scenario + "_" + item.param.call;
 });
 
 // ---- The documented result of each call site. ----
@@ -220,8 +220,8 @@ const Site kSites[] = {
     {"LevelBuild", "rename:1", 5, "Runtime error 5 at "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Documented, FaultSite, ::testing::ValuesIn(kSites), [](const auto& info) {
-    std::string name = info.param.scenario + "_" + info.param.fail;
+INSTANTIATE_TEST_SUITE_P(Documented, FaultSite, ::testing::ValuesIn(kSites), [](const auto& item) {
+    std::string name = item.param.scenario + "_" + item.param.fail;
     for (char& c : name)
         if (c == ':') c = '_';
     return name;

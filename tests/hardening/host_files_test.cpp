@@ -140,7 +140,7 @@ const Unwritable kUnwritable[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutput, ::testing::ValuesIn(kUnwritable),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 TEST(Shots, AFailedShotNeverRemovesWhatWasAtItsPath) {
     if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
@@ -264,7 +264,7 @@ const ConfigCase kConfigCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ConfigFile, ::testing::ValuesIn(kConfigCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& item) { return item.param.name; });
 
 // ---- Memory that runs out ----
 

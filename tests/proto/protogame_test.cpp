@@ -35,9 +35,10 @@ std::vector<std::uint8_t> CraftedSheet() {
     file[0] = 'B';
     file[1] = 'M';
     for (int i = 0; i < 256; ++i) {
-        file[54 + 4 * i + 0] = static_cast<std::uint8_t>(i * 7);    // blue
-        file[54 + 4 * i + 1] = static_cast<std::uint8_t>(255 - i);  // green
-        file[54 + 4 * i + 2] = static_cast<std::uint8_t>(i);        // red
+        const std::size_t entry = 54 + 4 * static_cast<std::size_t>(i);
+        file[entry + 0] = static_cast<std::uint8_t>(i * 7);    // blue
+        file[entry + 1] = static_cast<std::uint8_t>(255 - i);  // green
+        file[entry + 2] = static_cast<std::uint8_t>(i);        // red
     }
     for (int row = 0; row < 532; ++row) {
         const int tile = row / 14;
@@ -48,7 +49,8 @@ std::vector<std::uint8_t> CraftedSheet() {
                 if (column == 0) colour = kMarker;
                 if (column == 19) colour = kKeyColour;
             }
-            file[1078 + row * 20 + column] = static_cast<std::uint8_t>(colour);
+            file[static_cast<std::size_t>(1078 + row * 20 + column)] =
+                static_cast<std::uint8_t>(colour);
         }
     }
     return file;
@@ -247,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortFile{"OneRecordMissing", {2, 0, 0, 0, 1, 1, 1}},
                     ShortFile{"HalfARecord", {1, 0, 0, 0, 1, 1}},
                     ShortFile{"HugeCountTwoRecords", {0xFF, 0x7F, 0, 0, 1, 1, 1, 2, 2, 2}}),
-    [](const testing::TestParamInfo<ShortFile>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ShortFile>& item) { return std::string(item.param.name); });
 
 TEST(ProtoFiles, ANegativeCountReadsNoRecords) {
     for (const std::uint8_t high : {std::uint8_t{0xFF}, std::uint8_t{0x80}}) {
@@ -370,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The camera's 1830, 1296 are lowered to the world's edge; the floor under the
         // start lies in row 100, below the world, and holds the hero all the same.
         StartCase{"BottomRightCorner", {{99, 99, kStart}, {99, 100, 1}}, 1980, 1386, 1680, 1200}),
-    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StartCase>& item) { return std::string(item.param.name); });
 
 TEST(ProtoStart, TheFirstFrameUsesTheStartCamera) {
     Proto proto;
@@ -588,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "50 down Right\n",
                  {{7, 9, 2}, {7, 8, 2}, {7, 7, 2}, {7, 6, 2}, {7, 5, 2}, {7, 4, 2}, {7, 3, 2}},
                  70}),
-    [](const testing::TestParamInfo<JumpCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<JumpCase>& item) { return std::string(item.param.name); });
 
 TEST(ProtoJump, HoldingAltGivesOneJump) {
     Proto proto;
@@ -700,8 +702,8 @@ TEST_P(ProtoCoinAtAWall, IsTakenWhileTheMoveIsBlocked) {
 INSTANTIATE_TEST_SUITE_P(Table, ProtoCoinAtAWall,
                          testing::Values(CoinCase{"WallListedFirst", {{10, 9, 4}, {10, 8, 20}}},
                                          CoinCase{"CoinListedFirst", {{10, 8, 20}, {10, 9, 4}}}),
-                         [](const testing::TestParamInfo<CoinCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CoinCase>& item) {
+                             return std::string(item.param.name);
                          });
 
 TEST(ProtoCoins, ACoinInAWallsCellStillLeavesItSolid) {

@@ -138,7 +138,7 @@ RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& 
     char buffer[65536];
     while (out_open || err_open) {
         pollfd fds[3];
-        int n = 0;
+        nfds_t n = 0;
         if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
         if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
         if (in_pipe[1] >= 0) fds[n++] = {in_pipe[1], POLLOUT, 0};
@@ -148,7 +148,7 @@ RunResult run(const std::filesystem::path& exe, const std::vector<std::string>& 
             killed = true;
         }
         if (ready <= 0) continue;
-        for (int i = 0; i < n; ++i) {
+        for (nfds_t i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_pipe[1]) {
                 ssize_t w = write(in_pipe[1], options.stdin_text.data() + written,
@@ -358,10 +358,10 @@ IndexedImage read_png(const std::filesystem::path& file) {
     png_get_PLTE(png, info, &colours, &count);
     for (int i = 0; i < count; ++i)
         image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    std::vector<png_bytep> rows(image.height);
-    for (int y = 0; y < image.height; ++y)
-        rows[y] = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    const auto width = static_cast<size_t>(image.width), height = static_cast<size_t>(image.height);
+    image.pixels.resize(width * height);
+    std::vector<png_bytep> rows(height);
+    for (size_t y = 0; y < height; ++y) rows[y] = image.pixels.data() + y * width;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return image;

@@ -96,12 +96,12 @@ bool in_ci();
 
 // At the top of a window test: xvfb-run, xdotool and the further programs named must be
 // installed. Without them the test is skipped, or under CI fails.
-#define ZANTO_NEED_WINDOW_TOOLS(...)                                                         \
-    if (const std::string missing_ =                                                         \
+#define ZANTO_NEED_WINDOW_TOOLS(...)                                                          \
+    if (const std::string missing_ =                                                          \
             test::missing_programs({"xvfb-run", "xdotool" __VA_OPT__(, ) __VA_ARGS__});       \
-        !missing_.empty()) {                                                                 \
+        !missing_.empty()) {                                                                  \
         if (test::in_ci()) FAIL() << missing_ << " is not installed, and CI runs every test"; \
-        GTEST_SKIP() << missing_ << " is not installed";                                     \
+        GTEST_SKIP() << missing_ << " is not installed";                                      \
     }
 std::string shell_quoted(const std::filesystem::path& path);
 RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& script,
@@ -112,7 +112,9 @@ struct IndexedImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;                  // palette indices, row by row
     std::vector<std::array<std::uint8_t, 3>> palette;  // RGB per index
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 // Throws std::runtime_error when the file is missing or not an 8-bit palette PNG.
 IndexedImage read_png(const std::filesystem::path& file);

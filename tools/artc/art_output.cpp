@@ -21,9 +21,13 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 class Canvas {
   public:
     Canvas(int width, int height, std::uint8_t fill)
-        : w_(width), h_(height), px_(static_cast<std::size_t>(width) * height, fill) {}
+        : w_(width),
+          h_(height),
+          px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
     void set(int x, int y, std::uint8_t c) {
-        if (x >= 0 && y >= 0 && x < w_ && y < h_) px_[static_cast<std::size_t>(y) * w_ + x] = c;
+        if (x >= 0 && y >= 0 && x < w_ && y < h_)
+            px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) +
+                static_cast<std::size_t>(x)] = c;
     }
     void block(int x, int y, int size, std::uint8_t c) {
         for (int dy = 0; dy < size; ++dy)

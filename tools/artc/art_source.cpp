@@ -172,9 +172,10 @@ Parsed<Sheet> parse_sheet(std::string_view text) {
                     auto c = static_cast<unsigned char>(row[static_cast<std::size_t>(x)]);
                     const int index = legend[c];
                     if (index < 0) {
-                        return error(row_line, "character " + quoted(row.substr(x, 1)) +
-                                                   " at column " + std::to_string(x + 1) +
-                                                   " is not in the legend");
+                        return error(
+                            row_line,
+                            "character " + quoted(row.substr(static_cast<std::size_t>(x), 1)) +
+                                " at column " + std::to_string(x + 1) + " is not in the legend");
                     }
                     if (opaque && index == sheet.key) {
                         return error(row_line, "opaque tile " + std::to_string(expected) +
@@ -246,9 +247,10 @@ Parsed<Font> parse_font(std::string_view text) {
                     if (p == '#') {
                         bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
                     } else if (p != '.') {
-                        return error(row_line, "glyph pixel " + quoted(row.substr(x, 1)) +
-                                                   " at column " + std::to_string(x + 1) +
-                                                   " is neither '#' nor '.'");
+                        return error(
+                            row_line,
+                            "glyph pixel " + quoted(row.substr(static_cast<std::size_t>(x), 1)) +
+                                " at column " + std::to_string(x + 1) + " is neither '#' nor '.'");
                     }
                 }
                 font.bytes[c * static_cast<std::size_t>(font.height) +

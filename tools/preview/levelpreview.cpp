@@ -36,6 +36,11 @@ constexpr int kWorldHeight = kMapRows * kCellHeight;   // 1400
 constexpr int kScale = 2;
 constexpr std::array<std::uint8_t, 3> kPathColour = {255, 0, 255};
 
+// The place of world pixel (x, y), both inside the world, in a row-major picture of it.
+std::size_t WorldIndex(int x, int y) {
+    return static_cast<std::size_t>(y) * kWorldWidth + static_cast<std::size_t>(x);
+}
+
 void Fail(const std::string& message) {
     std::fprintf(stderr, "levelpreview: %s\n", message.c_str());
     dos::Halt(1);
@@ -97,7 +102,7 @@ void DrawPreview() {
             DrawScreen(session, hero, x0, y0);
             for (int y = 0; y < kScreenHeight; ++y)
                 std::copy_n(&screen.pixels[y * kScreenWidth], kScreenWidth,
-                            &world[static_cast<std::size_t>(y0 + y) * kWorldWidth + x0]);
+                            &world[WorldIndex(x0, y0 + y)]);
         }
     }
     EnemyList{session.enemyHead, session.enemyTail}.Clear();
@@ -125,7 +130,7 @@ void DrawPreview() {
                 for (int dx = 0; dx < kScale; ++dx) {
                     const int px = x + 9 + dx, py = y + 4 + dy;
                     if (px >= 0 && px < kWorldWidth && py >= 0 && py < kWorldHeight)
-                        world[static_cast<std::size_t>(py) * kWorldWidth + px] = pathIndex;
+                        world[WorldIndex(px, py)] = pathIndex;
                 }
         }
     }
@@ -134,14 +139,12 @@ void DrawPreview() {
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t pixel =
-                world[static_cast<std::size_t>(y * kScale) * kWorldWidth + x * kScale];
+            std::uint8_t pixel = world[WorldIndex(x * kScale, y * kScale)];
             for (int dy = 0; dy < kScale; ++dy)
                 for (int dx = 0; dx < kScale; ++dx)
-                    if (world[static_cast<std::size_t>(y * kScale + dy) * kWorldWidth + x * kScale +
-                              dx] == pathIndex)
+                    if (world[WorldIndex(x * kScale + dx, y * kScale + dy)] == pathIndex)
                         pixel = pathIndex;
-            picture[static_cast<std::size_t>(y) * width + x] = pixel;
+            picture[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = pixel;
         }
     }
     if (!write_indexed_png(dos::ParamStr(2), width, height, picture, palette))

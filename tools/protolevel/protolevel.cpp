@@ -43,7 +43,7 @@ class Parser {
                 Fail(lineNumber, "tile number " + quoted(words[2]) +
                                      " is not 0..29 (30..37 are the hero's frames)");
             }
-            Legend(lineNumber, words[1], tile.value_or(0));
+            Legend(lineNumber, words[1], static_cast<std::uint8_t>(tile.value_or(0)));
         } else if (word == "start" && words.size() == 2) {
             Legend(lineNumber, words[1], kStartTile);
         } else if (word == "map" || word == "background" || word == "origin" || word == "tile" ||

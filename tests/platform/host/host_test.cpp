@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"record file in a missing directory",
                 {"--record", "no/dir/r.txt"},
                 "keyscan: cannot write the record file no/dir/r.txt"}),
-    [](const auto& info) { return names::test_name(info.index, info.param.what); });
+    [](const auto& item) { return names::test_name(item.index, item.param.what); });
 
 TEST(Refusals, MalformedFaultSetting) {
     test::TempDir dir;

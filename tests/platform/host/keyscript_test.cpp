@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"M", 50}, NameCase{"Z", 44}, NameCase{"1", 2}, NameCase{"9", 10},
                     NameCase{"0", 11}, NameCase{"#30", 30}, NameCase{"#1", 1},
                     NameCase{"#127", 127}, NameCase{"#054", 54}),
-    [](const auto& info) { return names::test_name(info.index, info.param.name); });
+    [](const auto& item) { return names::test_name(item.index, item.param.name); });
 
 TEST(KeyNames, RefusesUnknownNames) {
     for (const char* name : {"", "Foo", "F0", "F13", "F01", "#0", "#128", "#", "#x", "AA", "Escape",
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"1 down A # note\n", "dir/keys.txt:1: expected \"<when> <down|up> <key>\""},
         BadScript{"1 down\n", "dir/keys.txt:1: expected \"<when> <down|up> <key>\""},
         BadScript{"1 down F13\n", "dir/keys.txt:1: unknown key \"F13\""}),
-    [](const auto& info) { return names::test_name(info.index, info.param.text); });
+    [](const auto& item) { return names::test_name(item.index, item.param.text); });
 
 TEST(KeyScript, FormatReadsBack) {
     std::vector<KeyEvent> events{

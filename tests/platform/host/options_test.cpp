@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"k", "--scale", "17"},
                 false,
                 "--scale needs a whole number from 1 to 16, not \"17\""}),
-    [](const auto& info) { return names::test_name(info.index, info.param.argv.back()); });
+    [](const auto& item) { return names::test_name(item.index, item.param.argv.back()); });
 
 TEST(HostOptions, HelpNamesTraceOnlyWhereTaken) {
     EXPECT_NE(host::host_options_help(true).find("--trace FILE"), std::string::npos);

@@ -8,7 +8,8 @@ namespace {
 TEST(ExpandComponent, RepeatsTheTopBitsBelow) {
     const std::pair<int, int> cases[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65},
                                          {32, 130}, {48, 195}, {62, 251}, {63, 255}};
-    for (auto [six, eight] : cases) EXPECT_EQ(platform::expand_component(six), eight) << six;
+    for (auto [six, eight] : cases)
+        EXPECT_EQ(platform::expand_component(static_cast<std::uint8_t>(six)), eight) << six;
 }
 
 TEST(DacPalette, ExpandsEveryEntry) {

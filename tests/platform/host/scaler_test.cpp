@@ -17,6 +17,12 @@ using host::Scaler;
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
+// The place of pixel (x, y) in a picture `width` pixels wide, stored row by row.
+std::size_t pixel_index(int x, int y, int width) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
+}
+
 PictureLayout layout(bool aspect, bool integer, Filter filter = Filter::Nearest) {
     PictureLayout l;
     l.aspect = aspect;
@@ -54,8 +60,10 @@ struct Output {
     int width, height;
     std::vector<std::uint32_t> pixels;
     Output(int w, int h, std::uint32_t fill = 0x12345678u)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+        : width(w),
+          height(h),
+          pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+    std::uint32_t at(int x, int y) const { return pixels[pixel_index(x, y, width)]; }
     std::uint32_t* data() { return pixels.data(); }
 };
 
@@ -72,7 +80,7 @@ host::ArgbPalette counting_palette() {
 // Which source pixel each output pixel shows, as x + 1000 * y (-1 on the borders): the
 // frame is drawn three times, with each byte of that number as the palette index.
 std::vector<int> sources(int width, int height, const PictureLayout& l) {
-    std::vector<int> shown(static_cast<std::size_t>(width) * height, 0);
+    std::vector<int> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (int byte = 0; byte < 3; ++byte) {
         Frame frame;
         for (int y = 0; y < vga::kHeight; ++y)
@@ -92,7 +100,7 @@ std::vector<int> sources(int width, int height, const PictureLayout& l) {
 TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
     const int w = 1920, h = 1080;
     const auto shown = sources(w, h, layout(true, true));
-    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
+    auto at = [&](int x, int y) { return shown[pixel_index(x, y, w)]; };
     EXPECT_EQ(at(0, 0), -1);
     EXPECT_EQ(at(319, 500), -1);    // left border
     EXPECT_EQ(at(1600, 500), -1);   // right border
@@ -123,7 +131,7 @@ TEST(Scaler, WholeMultiplesShowTheirSourcePixelEverywhere) {
             for (int y = 0; y < h; ++y) {
                 const int line = (2 * y + 1) * vga::kHeight / (2 * h);
                 for (int x = 0; x < w; ++x)
-                    if (shown[static_cast<std::size_t>(y) * w + x] != x / k + 1000 * line) ++wrong;
+                    if (shown[pixel_index(x, y, w)] != x / k + 1000 * line) ++wrong;
             }
             EXPECT_EQ(wrong, 0) << "scale " << k << " aspect " << aspect;
         }
@@ -137,7 +145,7 @@ TEST(Scaler, AspectShowsEveryLineOneOrTwoTimesTallerInOrder) {
         std::vector<int> rows(vga::kHeight, 0);
         int previous = -1;
         for (int y = 0; y < h; ++y) {
-            const int line = shown[static_cast<std::size_t>(y) * w] / 1000;
+            const int line = shown[pixel_index(0, y, w)] / 1000;
             EXPECT_GE(line, previous) << "scale " << scale << " row " << y;
             previous = line;
             ++rows[static_cast<std::size_t>(line)];
@@ -153,7 +161,7 @@ TEST(Scaler, NearestAtOtherSizesTakesWholeSourcePixelsInOrder) {
     const int w = 1000, h = 700;
     const auto shown = sources(w, h, layout(true, false));
     const PixelRect p = host::place_picture(w, h, layout(true, false));
-    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
+    auto at = [&](int x, int y) { return shown[pixel_index(x, y, w)]; };
     for (int y = p.y; y < p.y + p.h; y += 7) {
         for (int x = p.x + 1; x < p.x + p.w; ++x) {
             const int step = at(x, y) % 1000 - at(x - 1, y) % 1000;
@@ -250,7 +258,7 @@ TEST(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
             const bool changed = y >= 24 && y < 26 && x >= 10 && x < 12;
-            const std::size_t at = static_cast<std::size_t>(y) * out.width + x;
+            const std::size_t at = pixel_index(x, y, out.width);
             if (changed) {
                 ASSERT_EQ(out.pixels[at], palette[200]) << x << "," << y;
             } else {

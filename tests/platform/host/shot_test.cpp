@@ -26,7 +26,8 @@ TEST(Shot, HoldsTheScreenAndTheDac) {
         EXPECT_EQ(image.at(x, y), (x ^ y) & 255) << x << "," << y;
     }
     ASSERT_EQ(image.palette.size(), 256u);
-    for (int i : {0, 1, 63, 64, 100, 255}) EXPECT_EQ(image.palette[i], pattern_colour(i)) << i;
+    for (int i : {0, 1, 63, 64, 100, 255})
+        EXPECT_EQ(image.palette[static_cast<std::size_t>(i)], pattern_colour(i)) << i;
     EXPECT_EQ(image.palette[63], (std::array<std::uint8_t, 3>{255, 60, 0}));
 }
 

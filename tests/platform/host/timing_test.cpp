@@ -28,9 +28,9 @@ INSTANTIATE_TEST_SUITE_P(All, Delay,
                          testing::Values(DelayCase{0, 0}, DelayCase{1, 1}, DelayCase{14, 1},
                                          DelayCase{15, 2}, DelayCase{100, 8}, DelayCase{1000, 71},
                                          DelayCase{2000, 141}, DelayCase{10000, 701}),
-                         [](const auto& info) {
-                             return names::test_name(info.index,
-                                                     std::to_string(info.param.ms) + "ms");
+                         [](const auto& item) {
+                             return names::test_name(item.index,
+                                                     std::to_string(item.param.ms) + "ms");
                          });
 
 TEST(WaitRetrace, MovesToTheNextCount) {

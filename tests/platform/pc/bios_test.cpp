@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TranslationCase{"no key 0", 0, kPlain, std::nullopt},
                     TranslationCase{"beyond F12", 89, kPlain, std::nullopt},
                     TranslationCase{"make code 127", 127, kPlain, std::nullopt}),
-    [](const auto& info) { return names::test_name(info.index, info.param.what); });
+    [](const auto& item) { return names::test_name(item.index, item.param.what); });
 
 // --- The keyboard controller's port ---
 

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"rename and erase in another case",
                  {"rename", "DATA.dat", "NEW.DAT", "open", "NEW.DAT", "ro", "erase", "new.dat"},
                  {"rename 0", "open 0", "erase 0"}}),
-    [](const auto& info) { return names::test_name(info.index, info.param.what); });
+    [](const auto& item) { return names::test_name(item.index, item.param.what); });
 
 TEST(Files, ANamedPipeIsRefusedWithoutWaiting) {
     test::TempDir dir;
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"read", "6", "seek", "9995", "readsome", "10", "readsome", "10"}},
             PiecesCase{"SomeLargerThanTheFile", {"read", "1", "readsome", "20000"}}),
         testing::Values("ro", "rw")),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param);
+    [](const auto& item) {
+        return std::string(std::get<0>(item.param).what) + "_" + std::get<1>(item.param);
     });
 
 TEST(RuntimeError, ShortReadAfterReadingAheadIs100) {
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"alloc:1", {"alloc", "16"}, 203, {}},
         FaultCase{"alloc:2", {"alloc", "16", "alloc", "16"}, 203, {"alloc ok"}},
         FaultCase{"alloc:3", {"alloc", "16", "alloc", "16"}, 0, {"alloc ok", "alloc ok"}}),
-    [](const auto& info) { return names::test_name(info.index, info.param.setting); });
+    [](const auto& item) { return names::test_name(item.index, item.param.setting); });
 
 TEST(Faults, InjectedWriteLeavesTheEarlierBytes) {
     test::TempDir dir;

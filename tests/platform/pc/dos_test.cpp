@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(All, ErrnoMapping,
                                          ErrnoCase{EPERM, false, 5}, ErrnoCase{EISDIR, false, 5},
                                          ErrnoCase{EROFS, false, 5}, ErrnoCase{EMFILE, false, 4},
                                          ErrnoCase{ENFILE, false, 4}, ErrnoCase{EIO, false, 5}),
-                         [](const auto& info) {
-                             return names::test_name(info.index, std::to_string(info.param.error));
+                         [](const auto& item) {
+                             return names::test_name(item.index, std::to_string(item.param.error));
                          });
 
 TEST(DirectoryMissing, LooksAtTheDirectoryPart) {

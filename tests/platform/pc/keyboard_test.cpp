@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"take", "2"},
                  0,
                  {"take 1 97", "take 2 32"}}),
-    [](const auto& info) { return names::test_name(info.index, info.param.what); });
+    [](const auto& item) { return names::test_name(item.index, item.param.what); });
 
 TEST(KeyWaiting, ASecondEmptyTestInOneRefreshWaitsForTheNext) {
     test::TempDir dir;

@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"no start in grid", Source({}), "t.txt:104: the grid has no start '@'"},
         Malformed{"text after grid", Source({Row("@")}) + "\n#\n",
                   "t.txt:106: text after the grid's 100 rows"}),
-    [](const testing::TestParamInfo<Malformed>& info) {
+    [](const testing::TestParamInfo<Malformed>& item) {
         std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c)
+        for (const char* c = item.param.what; *c != 0; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });

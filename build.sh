@@ -3,5 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTO_WERROR=ON >/dev/null
+# ZANTO_WERROR=ON (as test.sh sets it) makes every warning an error; a player's build only
+# shows them, so a newer compiler's new warnings never keep the game from building.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTO_WERROR="${ZANTO_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"

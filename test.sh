@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-./build.sh
+ZANTO_WERROR=ON ./build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The same tests under AddressSanitizer and UBSan (build/asan), then each fuzz target over
 # its seeds and for a few seconds (build/fuzz, clang++).

@@ -19,6 +19,18 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// The line without its comment: a '#' at the start, or after white space, begins one,
+// except where it begins a key's name by number ("#86").
+std::string_view without_comment(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '#') continue;
+        const bool starts_word = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+        const bool key_number = i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9';
+        if (starts_word && (i == 0 || !key_number)) return trim(line.substr(0, i));
+    }
+    return line;
+}
+
 std::optional<std::string> apply_key(WindowSettings& settings, std::string_view mapping) {
     const auto eq = mapping.find('=');
     if (eq == std::string_view::npos) return "a key mapping reads \"key HOST = PC\"";
@@ -52,10 +64,10 @@ std::optional<std::string> apply_config(WindowSettings& settings, std::string_vi
     int number = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = without_comment(trim(text.substr(0, end)));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty()) continue;
         std::optional<std::string> error;
         if (line.substr(0, 4) == "key " || line.substr(0, 4) == "key\t") {
             error = apply_key(settings, line.substr(4));

@@ -4,7 +4,8 @@
 // The file is $XDG_CONFIG_HOME/zanto/host.conf, ~/.config/zanto/host.conf when that is
 // unset. Headless runs never read it. Lines are "name = value" (the settings below) or
 // "key HOST = PC" (the host key HOST gives the PC key PC, both named as in key scripts);
-// blank lines and lines starting with '#' are ignored.
+// blank lines are ignored, and a '#' at the start of a line or after white space begins a
+// comment to the end of the line (a key's name by number, "#86", is no comment).
 #pragma once
 
 #include <optional>

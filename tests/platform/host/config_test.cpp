@@ -55,6 +55,43 @@ TEST(ApplyConfig, MapsHostKeysToPcKeysByScriptNames) {
     EXPECT_EQ(s.key_map, (std::vector<std::pair<int, int>>{{44, 57}, {45, 29}, {30, 28}}));
 }
 
+TEST(ApplyConfig, ACommentRunsFromAHashAfterWhiteSpace) {
+    const std::pair<const char*, int> scales[] = {
+        {"scale = 3   # 1 to 16", 3},
+        {"scale = 4\t# tab before it", 4},
+        {"scale = 5 #", 5},
+        {"  # only a comment\nscale = 6", 6},
+    };
+    for (auto [text, scale] : scales) {
+        WindowSettings s;
+        const auto error = host::apply_config(s, text, "c.conf");
+        ASSERT_FALSE(error) << text << ": " << *error;
+        EXPECT_EQ(s.scale, scale) << text;
+    }
+    // A key named by its make code is no comment; the comment after it is.
+    WindowSettings s;
+    ASSERT_FALSE(host::apply_config(s, "key #86 = Alt   # jump\nkey Z = #29 # Ctrl", "c.conf"));
+    EXPECT_EQ(s.key_map, (std::vector<std::pair<int, int>>{{86, 56}, {44, 29}}));
+    // Without white space before it a '#' is part of the value.
+    EXPECT_EQ(host::apply_config(s, "scale = 3#4", "c.conf"),
+              "c.conf:1: scale needs a whole number from 1 to 16, not \"3#4\"");
+}
+
+// The example of the documentation, as written there, is a config file the host takes.
+TEST(ApplyConfig, TheDocumentedExampleWorksAsWritten) {
+    const std::string doc = test::read_text(ZANTO_DOCS_DIR "/formats.md");
+    const auto at = doc.find("```\n# ~/.config/zanto/host.conf\n");
+    ASSERT_NE(at, std::string::npos) << "the example is gone from docs/formats.md";
+    const auto begin = doc.find('\n', at) + 1, end = doc.find("```", begin);
+    WindowSettings s;
+    const auto error = host::apply_config(s, doc.substr(begin, end - begin), "formats.md");
+    ASSERT_FALSE(error) << *error;
+    EXPECT_EQ(s.scale, 3);
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_FALSE(s.sharp_bilinear);
+    EXPECT_EQ(s.key_map, (std::vector<std::pair<int, int>>{{44, 56}, {45, 29}}));
+}
+
 TEST(ApplyConfig, RefusesWithTheFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"scale = 0", "c.conf:1: scale needs a whole number from 1 to 16, not \"0\""},

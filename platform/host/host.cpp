@@ -334,6 +334,9 @@ int run_program(const Program& program, int argc, char** argv, WindowBackendMake
     if (o.help) {
         std::cout << "Usage: " << program.name << " [host options]";
         if (!program.usage.empty()) std::cout << "\n" << program.usage;
+        if (program.windowless)
+            std::cout
+                << "\n  It shows nothing: it always runs headless, with or without a display.\n";
         std::cout << "\n\n" << host_options_help(program.takes_trace);
         std::cout.flush();
         return 0;
@@ -378,7 +381,7 @@ int run_program(const Program& program, int argc, char** argv, WindowBackendMake
     }
     write_output(s.record, "# keys received by " + s.name + ", for --keys\n");
 
-    if (o.headless) {
+    if (o.headless || program.windowless) {
         s.backend = make_headless_backend();
         s.live = false;
         s.frame_limit = o.frames ? o.frames : std::optional<std::uint32_t>(kHeadlessFrameLimit);

@@ -29,6 +29,9 @@ struct Program {
     std::string_view usage;    // the program's own arguments and keys, for --help
     bool takes_trace = false;  // --trace FILE is accepted (zanto and protogame)
     bool text_mode = false;    // a text-mode program (keyscan): a small window takes the keys
+    // A tool that shows nothing: it always runs headless, in virtual time, with or without a
+    // display and --headless; window options are accepted and ignored, as headless.
+    bool windowless = false;
     void (*main)() = nullptr;  // the program; returning from it is exit code 0
     // The program's unsaved work, or nothing when all is saved. With it, SIGHUP, SIGTERM and
     // SIGINT no longer end the program at once: the host takes them at its next wait for the

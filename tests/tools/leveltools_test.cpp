@@ -153,4 +153,29 @@ TEST(LevelPreview, DrawsTheWholeLevelAtHalfSizeWithThePath) {
     EXPECT_NE(colour(500, 100), magenta);
 }
 
+// The tools show nothing, so they need neither a display nor --headless: each runs in a
+// plain terminal as it does with the option.
+TEST(LevelTools, RunWithoutADisplayOrHeadless) {
+    Built built;
+    built.options.cwd = built.dir.path();
+    built.options.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    built.dir.copy_data("zanto.dat");
+    test::write_text(built.dir / "pen.txt", PenLevel({{5, 97, '$'}}));
+    const std::vector<std::vector<std::string>> runs = {
+        {"levelbuild", "pen.txt", "pen.dat"},
+        {"levelcheck", "pen.dat"},
+        {"levelpreview", "pen.dat", "pen.png", "pen.path"},
+    };
+    for (const auto& run : runs) {
+        const std::vector<std::string> args(run.begin() + 1, run.end());
+        const auto result = test::run(test::program(run.front()), args, built.options);
+        EXPECT_EQ(result.exit_code, 0) << run.front() << ": " << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(built.dir / "pen.keys"));
+    EXPECT_EQ(test::read_png(built.dir / "pen.png").width, 1000);
+    // The help says so.
+    const auto help = test::run(test::program("levelcheck"), {"--help"}, built.options);
+    EXPECT_NE(help.out.find("always runs headless"), std::string::npos) << help.out;
+}
+
 }  // namespace

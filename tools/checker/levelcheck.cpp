@@ -109,6 +109,7 @@ void CheckLevels() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::Program program{.name = "levelcheck", .usage = kUsage, .main = CheckLevels};
+    const host::Program program{
+        .name = "levelcheck", .usage = kUsage, .windowless = true, .main = CheckLevels};
     return host::run(program, argc, argv);
 }

@@ -7,9 +7,9 @@ set -eu
 bin=$1 data=$2 work=$3 previews=$4 out=$5
 mkdir -p "$work" "$previews"
 cd "$data"
-"$bin/levelcheck" --headless -o "$work" level00.dat level02.dat level04.dat level06.dat level08.dat &
+"$bin/levelcheck" -o "$work" level00.dat level02.dat level04.dat level06.dat level08.dat &
 even=$!
-"$bin/levelcheck" --headless -o "$work" level01.dat level03.dat level05.dat level07.dat level09.dat &
+"$bin/levelcheck" -o "$work" level01.dat level03.dat level05.dat level07.dat level09.dat &
 odd=$!
 status=0
 wait $even || status=1
@@ -19,6 +19,6 @@ if [ $status -ne 0 ]; then
     exit 1
 fi
 for n in 0 1 2 3 4 5 6 7 8 9; do
-    "$bin/levelpreview" --headless "level0$n.dat" "$previews/level0$n.png" "$work/level0$n.path"
+    "$bin/levelpreview" "level0$n.dat" "$previews/level0$n.png" "$work/level0$n.path"
 done
 "$bin/replaymake" "$bin/zanto" "$data" "$work" "$out"

@@ -42,6 +42,7 @@ void BuildLevel() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::Program program{.name = "levelbuild", .usage = kUsage, .main = BuildLevel};
+    const host::Program program{
+        .name = "levelbuild", .usage = kUsage, .windowless = true, .main = BuildLevel};
     return host::run(program, argc, argv);
 }

@@ -154,6 +154,7 @@ void DrawPreview() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::Program program{.name = "levelpreview", .usage = kUsage, .main = DrawPreview};
+    const host::Program program{
+        .name = "levelpreview", .usage = kUsage, .windowless = true, .main = DrawPreview};
     return host::run(program, argc, argv);
 }

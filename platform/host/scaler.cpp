@@ -2,7 +2,6 @@
 #include "platform/host/scaler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace host {
@@ -96,36 +95,29 @@ std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
 namespace {
 
 // Each source pixel k times: the common case of integer scaling, with k known to the
-// compiler so that the stores unroll. Eight indices are read at a time, which leaves the
-// loads to the palette. The 2k output pixels of two source pixels are stored as k 64-bit
-// words, or as 128-bit runs of one colour where k is a multiple of 4: half the stores of
-// one pixel at a time, which is what limits a row at the smaller scales.
+// compiler so that the stores unroll. The output of two source pixels is stored in 16-byte
+// runs where k is even (one run for k = 2), pixel by pixel otherwise.
 template <int k>
 void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
-    constexpr bool little = std::endian::native == std::endian::little;
-    const auto word = [](std::uint32_t first, std::uint32_t second) {
-        return little ? first | std::uint64_t{second} << 32 : second | std::uint64_t{first} << 32;
-    };
-    for (int x = 0; x < vga::kWidth; x += 8, source += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, source, sizeof eight);
-        const auto index = [eight](int i) {
-            return (eight >> (little ? 8 * i : 56 - 8 * i)) & 0xFF;
-        };
-        for (int i = 0; i < 8; i += 2, row += 2 * k) {
-            const std::uint32_t a = palette[index(i)], b = palette[index(i + 1)];
-            if constexpr (k % 4 == 0) {
-                const std::array<std::uint32_t, 4> as = {a, a, a, a}, bs = {b, b, b, b};
-                for (int r = 0; r < k; r += 4) {
-                    std::memcpy(row + r, as.data(), sizeof as);
-                    std::memcpy(row + k + r, bs.data(), sizeof bs);
-                }
+    for (int x = 0; x < vga::kWidth; x += 2, row += 2 * k) {
+        const std::uint32_t a = palette[source[x]], b = palette[source[x + 1]];
+        if constexpr (k % 2 == 0) {
+            const std::array<std::uint32_t, 4> ab = {a, a, b, b}, aa = {a, a, a, a},
+                                               bb = {b, b, b, b};
+            if constexpr (k == 2) {
+                std::memcpy(row, ab.data(), sizeof ab);
             } else {
-                for (int w = 0; w < k; ++w) {
-                    const std::uint64_t pair = word(2 * w < k ? a : b, 2 * w + 1 < k ? a : b);
-                    std::memcpy(row + 2 * w, &pair, sizeof pair);
+                for (int r = 0; r + 4 <= k; r += 4) {
+                    std::memcpy(row + r, aa.data(), sizeof aa);
+                    std::memcpy(row + k + r, bb.data(), sizeof bb);
+                }
+                if constexpr (k % 4 == 2) {
+                    std::memcpy(row + k - 2, ab.data(), sizeof(std::uint32_t) * 2);
+                    std::memcpy(row + 2 * k - 2, ab.data() + 2, sizeof(std::uint32_t) * 2);
                 }
             }
+        } else {
+            for (int i = 0; i < 2 * k; ++i) row[i] = i < k ? a : b;
         }
     }
 }
@@ -136,9 +128,9 @@ void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                        std::uint32_t* row) const {
     switch (repeat_) {
         case 1:
-            return repeat_row<1>(source, palette, row);
+            return pair_row(source, row);
         case 2:
-            return repeat_row<2>(source, palette, row);
+            return pair_row(source, row);
         case 3:
             return repeat_row<3>(source, palette, row);
         case 4:
@@ -157,6 +149,46 @@ void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
     }
 }
 
+// Two source pixels at a time through the table of every pair of colours, at the sizes where
+// the stores are cheap and the palette's loads are what a row costs: one load for two
+// pixels, and 16-byte stores.
+void Scaler::pair_row(const std::uint8_t* source, std::uint32_t* row) const {
+    if (repeat_ == 1) {
+        for (int x = 0; x < vga::kWidth; x += 4, source += 4, row += 4) {
+            const std::array<PixelPair, 2> four = {pairs_[source[0] | source[1] << 8],
+                                                   pairs_[source[2] | source[3] << 8]};
+            std::memcpy(row, four.data(), sizeof four);
+        }
+        return;
+    }
+    for (int x = 0; x < vga::kWidth; x += 2, source += 2, row += 4) {
+        const PixelPair two = pairs_[source[0] | source[1] << 8];
+        const std::array<std::uint32_t, 4> doubled = {two.first, two.first, two.second, two.second};
+        std::memcpy(row, doubled.data(), sizeof doubled);
+    }
+}
+
+void Scaler::update_pairs(const ArgbPalette& palette) {
+    if (repeat_ != 1 && repeat_ != 2) return;
+    if (pairs_.empty()) {
+        pairs_.resize(std::size_t{1} << 16);
+        for (std::size_t i = 0; i < pairs_.size(); ++i)
+            pairs_[i] = {palette[i & 0xFF], palette[i >> 8]};
+        pair_palette_ = palette;
+        return;
+    }
+    // A frame changes a few colours at most (the game's twinkling and water), so only the
+    // pairs with a changed colour are made again.
+    for (std::size_t c = 0; c < palette.size(); ++c) {
+        if (palette[c] == pair_palette_[c]) continue;
+        pair_palette_[c] = palette[c];
+        for (std::size_t other = 0; other < palette.size(); ++other) {
+            pairs_[c | other << 8].first = palette[c];
+            pairs_[other | c << 8].second = palette[c];
+        }
+    }
+}
+
 void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px) {
     for (int y = 0; y < height_; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
@@ -172,6 +204,7 @@ void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* ou
 
 std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, int first, int last,
                                       std::uint32_t* out, int pitch_px) {
+    update_pairs(palette);
     int begin = -1, end = -1;
     const Tap* copied = nullptr;     // the tap of the row above, when it was written just now
     line_index_ = next_index_ = -1;  // the lines of another frame

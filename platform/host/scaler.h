@@ -65,6 +65,9 @@ class Scaler {
     static std::vector<Tap> taps(int source, int target, Filter filter);
     void scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                    std::uint32_t* row) const;
+    void pair_row(const std::uint8_t* source, std::uint32_t* row) const;
+    // Brings the pair table up to the palette (for a picture drawn one to one).
+    void update_pairs(const ArgbPalette& palette);
 
     int width_, height_;
     PixelRect picture_;
@@ -72,6 +75,13 @@ class Scaler {
     int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
     std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
     int line_index_ = -1, next_index_ = -1;        // which rows they are, -1 none
+    // Two source pixels' colours, in the order they are drawn, for each pair of indices
+    // (first | second << 8), and the palette the table was made from.
+    struct PixelPair {
+        std::uint32_t first, second;
+    };
+    std::vector<PixelPair> pairs_;
+    ArgbPalette pair_palette_{};
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -118,6 +119,34 @@ TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
     Scaler(w, h, layout(true, true)).draw_all(frame, counting_palette(), out.data(), w);
     EXPECT_EQ(out.at(0, 0), kBlack);
     EXPECT_EQ(out.at(320, 60), 0xFF000001u);
+}
+
+// One scaler drawing frame after frame while the palette changes (a colour, a range as the
+// game's cycles rotate them, all of them as a fade): each frame shows the palette it was
+// drawn with, pixel for pixel as the plain conversion gives it.
+TEST(Scaler, EachFrameShowsItsOwnPalette) {
+    Frame frame;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>((i * 7 + i / 320 * 13) & 0xFF);
+    for (int k = 1; k <= 3; ++k) {
+        const int w = 320 * k, h = 200 * k;
+        Scaler scaler(w, h, layout(false, true));
+        host::ArgbPalette palette = counting_palette();
+        for (int change = 0; change < 4; ++change) {
+            if (change == 1) palette[7] = 0xFF00FF00u;
+            if (change == 2)
+                std::rotate(palette.begin() + 80, palette.begin() + 81, palette.begin() + 96);
+            if (change == 3)
+                for (auto& colour : palette) colour = (colour ^ 0x00FFFFFFu) | 0xFF000000u;
+            Output out(w, h);
+            scaler.draw_all(frame, palette, out.data(), w);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (out.at(x, y) != palette[frame[pixel_index(x / k, y / k, 320)]]) ++wrong;
+            EXPECT_EQ(wrong, 0) << "scale " << k << " change " << change;
+        }
+    }
 }
 
 // Every pixel at every whole multiple, with and without the 4:3 shape: source column

@@ -20,10 +20,10 @@
 #include "game/player.h"
 #include "game/startup.h"
 #include "game/world.h"
+#include "platform/host/host_internal.h"
 #include "platform/host/keyscript.h"
 #include "platform/host/picture.h"
 #include "platform/host/scaler.h"
-#include "platform/host/host_internal.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scan_codes.h"
@@ -140,14 +140,17 @@ const Frames& frames() {
 }
 
 // What the host hands the window for a frame of play: video memory through the DAC into
-// the window's pixels at scale N (320 N x 240 N, 4:3), nearest-neighbour or sharp-bilinear,
-// drawn whole as after a change of the palette or a scroll.
+// the window's pixels at scale N (320 N x 240 N, 4:3), with filter 0 nearest-neighbour,
+// 1 sharp-bilinear, 2 the monitor's look, drawn whole as after a change of the palette or
+// a scroll.
 void BM_Present(benchmark::State& state) {
     const Frames& f = frames();
     const int scale = static_cast<int>(state.range(0));
     const int width = 320 * scale, height = 240 * scale;
     host::PictureLayout layout;
-    layout.filter = state.range(1) != 0 ? host::Filter::SharpBilinear : host::Filter::Nearest;
+    constexpr host::Filter kFilters[] = {host::Filter::Nearest, host::Filter::SharpBilinear,
+                                         host::Filter::Crt};
+    layout.filter = kFilters[state.range(1)];
     host::Scaler scaler(width, height, layout);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height));
@@ -161,11 +164,13 @@ void BM_Present(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Present)
-    ->ArgNames({"scale", "sharp"})
+    ->ArgNames({"scale", "filter"})
     ->Args({1, 0})
     ->Args({2, 0})
     ->Args({4, 0})
-    ->Args({4, 1});
+    ->Args({4, 1})
+    ->Args({3, 2})
+    ->Args({4, 2});
 
 // The floor under BM_Present: the bytes of the same window pixels at scale N written by
 // libc's memset, without reading video memory or the palette.
@@ -180,7 +185,7 @@ void BM_PresentFill(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PresentFill)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
+BENCHMARK(BM_PresentFill)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 
 // Headless play: whole passes of the main loop, the retrace wait and the host's duties at
 // each refresh included, with the keys coming from a key script as with --keys.

@@ -65,15 +65,19 @@ class Backend {
 
 std::unique_ptr<Backend> make_headless_backend();
 
+// How the picture is scaled: whole source pixels, blended seams at sizes that are no whole
+// multiple, or the monitor's look (scan lines and soft seams) at whole scales of 3 and up.
+enum class Filter { Nearest, SharpBilinear, Crt };
+
 struct WindowSettings {
     std::string title;
     int scale = 0;  // 0: as large as fits the desktop
     bool fullscreen = false;
-    bool text_mode = false;       // a text-mode program: a small window of its own takes the keys
-    bool vsync = false;           // presents wait for the display's refresh (never the clock)
-    bool aspect = true;           // 320 x 200 shown as 4:3
-    bool integer_scale = true;    // whole multiples of the picture, with black borders
-    bool sharp_bilinear = false;  // blended seams instead of nearest-neighbour at other sizes
+    bool text_mode = false;     // a text-mode program: a small window of its own takes the keys
+    bool vsync = false;         // presents wait for the display's refresh (never the clock)
+    bool aspect = true;         // 320 x 200 shown as 4:3
+    bool integer_scale = true;  // whole multiples of the picture, with black borders
+    Filter filter = Filter::Nearest;
     std::vector<std::pair<int, int>> key_map{};  // a host key's make code, the PC key it gives
 };
 

@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kAspectHeight = 240;  // 200 lines at the 4:3 shape of the monitor
 constexpr std::uint32_t kBlack = 0xFF000000u;
+// The monitor's look: from this whole scale on, a quarter of the neighbour across each
+// pixel seam, and the scan lines' gaps at two thirds of the brightness.
+constexpr int kCrtFirstScale = 3;
+constexpr int kCrtSeamWeight = 64;
+constexpr int kCrtGapWeight = 85;
 
 // a and b mixed per 8-bit channel, weight/256 of b.
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
@@ -66,6 +71,20 @@ Scaler::Scaler(int width, int height, const PictureLayout& layout)
         for (std::size_t c = 0; c < columns_.size(); ++c)
             if (columns_[c].weight != 0 || columns_[c].index != static_cast<int>(c) / k)
                 repeat_ = 0;
+    if (layout.filter == Filter::Crt && repeat_ >= kCrtFirstScale) {
+        // The last third (a line at least) of each source row's lines is a scan line's gap.
+        crt_.nearest.resize(line_.size());
+        crt_.across.resize(line_.size());
+        crt_.black.assign(line_.size(), kBlack);
+        crt_dark_.assign(rows_.size(), false);
+        for (std::size_t first = 0; first < rows_.size();) {
+            std::size_t end = first;
+            while (end < rows_.size() && rows_[end].index == rows_[first].index) ++end;
+            const std::size_t dark = std::max<std::size_t>(1, (end - first) / 3);
+            for (std::size_t j = end - dark; j < end; ++j) crt_dark_[j] = true;
+            first = end;
+        }
+    }
 }
 
 std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
@@ -76,7 +95,7 @@ std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
         Tap& tap = out[static_cast<std::size_t>(j)];
         // The centre of output pixel j, in 1/(2 * target) source pixels: (2j + 1) * source.
         const long centre = (2L * j + 1) * source;
-        if (filter == Filter::Nearest) {
+        if (filter != Filter::SharpBilinear) {
             tap.index = static_cast<int>(centre / (2L * target));
             continue;
         }
@@ -189,6 +208,26 @@ void Scaler::update_pairs(const ArgbPalette& palette) {
     }
 }
 
+// The monitor's look along a row, lit and as a scan line's gap: each source pixel repeat_
+// times as nearest-neighbour draws it, mixed a quarter of the way to the line of the
+// colours across the seams (the pixel's own colour away from them), then that line at two
+// thirds. Whole lines are mixed at a time, which compilers turn into vector code.
+void Scaler::crt_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* lit,
+                     std::uint32_t* gap) {
+    const int k = repeat_;
+    scale_row(source, palette, crt_.nearest.data());
+    std::uint32_t* across = crt_.across.data();
+    for (int x = 0; x < vga::kWidth; ++x, across += k) {
+        const std::uint32_t colour = palette[source[x]];
+        across[0] = x > 0 ? palette[source[x - 1]] : colour;
+        for (int i = 1; i + 1 < k; ++i) across[i] = colour;
+        across[k - 1] = x + 1 < vga::kWidth ? palette[source[x + 1]] : colour;
+    }
+    const std::size_t pixels = crt_.nearest.size();
+    blend_line(crt_.nearest.data(), crt_.across.data(), lit, pixels, kCrtSeamWeight);
+    blend_line(lit, crt_.black.data(), gap, pixels, kCrtGapWeight);
+}
+
 void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px) {
     for (int y = 0; y < height_; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px;
@@ -218,8 +257,16 @@ std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, i
         const int y = picture_.y + static_cast<int>(j);
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px + picture_.x;
         const std::uint8_t* source = frame.data() + tap.index * vga::kWidth;
-        if (copied != nullptr && copied->index == tap.index && copied->weight == tap.weight &&
-            tap.weight == 0) {
+        if (!crt_dark_.empty()) {
+            // The row's line and its darkened copy, made once for all the lines they fill.
+            if (line_index_ != tap.index) {
+                crt_row(source, palette, line_.data(), next_line_.data());
+                line_index_ = tap.index;
+            }
+            const auto& line = crt_dark_[j] ? next_line_ : line_;
+            std::memcpy(row, line.data(), line.size() * sizeof(std::uint32_t));
+        } else if (copied != nullptr && copied->index == tap.index &&
+                   copied->weight == tap.weight && tap.weight == 0) {
             std::memcpy(row, row - pitch_px, line_.size() * sizeof(std::uint32_t));
         } else if (tap.weight == 0) {
             scale_row(source, palette, row);

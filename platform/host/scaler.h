@@ -1,6 +1,6 @@
 // The window's picture without SDL: where the 320 x 200 screen sits in the window, and
 // video memory turned through the palette into the window's pixels, scaled nearest-
-// neighbour or sharp-bilinear, in one pass.
+// neighbour, sharp-bilinear or with the monitor's look, in one pass.
 //
 // The VGA's 320 x 200 mode filled a 4:3 monitor, so each pixel was 1.2 times as tall as
 // wide; with aspect correction the picture is 320 x 240 in shape. Integer scaling keeps
@@ -8,7 +8,10 @@
 // correction), with black borders around. Sharp-bilinear is for sizes that are no whole
 // multiple (a fullscreen display): pixels stay sharp squares and only the seams where a
 // source pixel is cut are blended, as if the picture were scaled up by a whole number with
-// nearest-neighbour and then down to the window's size with bilinear filtering.
+// nearest-neighbour and then down to the window's size with bilinear filtering. The
+// monitor's look (Filter::Crt), at whole scales of 3 and up (nearest below them), darkens
+// the last third of each source row's lines to two thirds, as the gaps between a CRT's
+// scan lines, and blends a quarter of the neighbour into the columns beside each seam.
 #pragma once
 
 #include <array>
@@ -17,11 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/backend.h"
 #include "platform/pc/vga.h"
 
 namespace host {
-
-enum class Filter { Nearest, SharpBilinear };
 
 struct PictureLayout {
     bool aspect = true;   // 320 x 200 shown as 4:3
@@ -66,6 +68,8 @@ class Scaler {
     void scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                    std::uint32_t* row) const;
     void pair_row(const std::uint8_t* source, std::uint32_t* row) const;
+    void crt_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* lit,
+                 std::uint32_t* gap);
     // Brings the pair table up to the palette (for a picture drawn one to one).
     void update_pairs(const ArgbPalette& palette);
 
@@ -73,6 +77,10 @@ class Scaler {
     PixelRect picture_;
     std::vector<Tap> columns_, rows_;
     int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
+    std::vector<bool> crt_dark_;  // the monitor's look: which output rows are gaps; else empty
+    struct CrtLines {
+        std::vector<std::uint32_t> nearest, across, black;  // a row as drawn, across its seams
+    } crt_;
     std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
     int line_index_ = -1, next_index_ = -1;        // which rows they are, -1 none
     // Two source pixels' colours, in the order they are drawn, for each pair of indices

@@ -33,8 +33,9 @@ constexpr WindowOption kWindowOptions[] = {
      "  --integer-scale on|off\n"
      "                    window: whole multiples only, black borders (default on)\n"},
     {"filter", true, "", true,
-     "  --filter nearest|sharp\n"
-     "                    window: sharp-bilinear blends the seams at other sizes\n"},
+     "  --filter nearest|sharp|crt\n"
+     "                    window: sharp-bilinear blends the seams at other sizes; crt\n"
+     "                    shows scan lines and soft seams at whole scales of 3 and up\n"},
 };
 
 const WindowOption* find_window_option(std::string_view name) {
@@ -85,9 +86,11 @@ std::optional<std::string> apply_setting(WindowSettings& settings, std::string_v
         return std::nullopt;
     }
     if (name == "filter") {
-        if (value != "nearest" && value != "sharp")
-            return "filter is nearest or sharp, not " + quoted;
-        settings.sharp_bilinear = value == "sharp";
+        if (value != "nearest" && value != "sharp" && value != "crt")
+            return "filter is nearest, sharp or crt, not " + quoted;
+        settings.filter = value == "sharp" ? Filter::SharpBilinear
+                          : value == "crt" ? Filter::Crt
+                                           : Filter::Nearest;
         return std::nullopt;
     }
     bool* flag = name == "fullscreen"      ? &settings.fullscreen

@@ -16,7 +16,7 @@ Window::Window(const WindowSettings& settings, const RefreshClock& clock)
     : settings_(settings), clock_(clock) {
     layout_.aspect = settings.aspect;
     layout_.integer = settings.integer_scale;
-    layout_.filter = settings.sharp_bilinear ? Filter::SharpBilinear : Filter::Nearest;
+    layout_.filter = settings.filter;
 }
 
 void Window::redraw() {

@@ -32,7 +32,24 @@ TEST(ApplyConfig, ReadsEverySetting) {
     EXPECT_TRUE(s.vsync);
     EXPECT_FALSE(s.aspect);
     EXPECT_FALSE(s.integer_scale);
-    EXPECT_TRUE(s.sharp_bilinear);
+    EXPECT_EQ(s.filter, host::Filter::SharpBilinear);
+}
+
+TEST(ApplyConfig, TakesEachFilter) {
+    const std::pair<const char*, host::Filter> cases[] = {{"nearest", host::Filter::Nearest},
+                                                          {"sharp", host::Filter::SharpBilinear},
+                                                          {"crt", host::Filter::Crt}};
+    for (auto [name, filter] : cases) {
+        WindowSettings s;
+        ASSERT_FALSE(host::apply_config(s, std::string("filter = ") + name, "host.conf")) << name;
+        EXPECT_EQ(s.filter, filter) << name;
+        const auto parsed = host::parse_host_options({"zanto", "--filter", name}, true);
+        ASSERT_FALSE(parsed.error) << name;
+        WindowSettings from_option;
+        for (const auto& [option, value] : parsed.options.window_settings)
+            ASSERT_FALSE(host::apply_setting(from_option, option, value));
+        EXPECT_EQ(from_option.filter, filter) << name;
+    }
 }
 
 TEST(ApplyConfig, DefaultsWithoutLines) {
@@ -43,7 +60,7 @@ TEST(ApplyConfig, DefaultsWithoutLines) {
     EXPECT_FALSE(s.vsync);
     EXPECT_TRUE(s.aspect);
     EXPECT_TRUE(s.integer_scale);
-    EXPECT_FALSE(s.sharp_bilinear);
+    EXPECT_EQ(s.filter, host::Filter::Nearest);
     EXPECT_TRUE(s.key_map.empty());
 }
 
@@ -88,7 +105,7 @@ TEST(ApplyConfig, TheDocumentedExampleWorksAsWritten) {
     ASSERT_FALSE(error) << *error;
     EXPECT_EQ(s.scale, 3);
     EXPECT_FALSE(s.fullscreen);
-    EXPECT_FALSE(s.sharp_bilinear);
+    EXPECT_EQ(s.filter, host::Filter::Nearest);
     EXPECT_EQ(s.key_map, (std::vector<std::pair<int, int>>{{44, 56}, {45, 29}}));
 }
 
@@ -99,7 +116,7 @@ TEST(ApplyConfig, RefusesWithTheFileAndLine) {
         {"\nscale = two", "c.conf:2: scale needs a whole number from 1 to 16, not \"two\""},
         {"scale =", "c.conf:1: scale needs a whole number from 1 to 16, not \"\""},
         {"vsync = yes", "c.conf:1: vsync is on or off, not \"yes\""},
-        {"filter = linear", "c.conf:1: filter is nearest or sharp, not \"linear\""},
+        {"filter = linear", "c.conf:1: filter is nearest, sharp or crt, not \"linear\""},
         {"colour = blue", "c.conf:1: unknown setting \"colour\""},
         {"windowed = on", "c.conf:1: unknown setting \"windowed\" (fullscreen = off)"},
         {"# fine\nfullscreen", "c.conf:2: a setting reads \"name = value\""},
@@ -170,7 +187,7 @@ TEST(WindowOptions, RefuseBadValues) {
         {{"--vsync", "maybe"}, "--vsync is on or off, not \"maybe\""},
         {{"--vsync"}, "option --vsync needs a value"},
         {{"--aspect", "--headless"}, "option --aspect needs a value"},
-        {{"--filter=bilinear"}, "--filter is nearest or sharp, not \"bilinear\""},
+        {{"--filter=bilinear"}, "--filter is nearest, sharp or crt, not \"bilinear\""},
         {{"--windowed=yes"}, "option --windowed takes no value"},
         {{"--integer-scale", "1"}, "--integer-scale is on or off, not \"1\""},
     };

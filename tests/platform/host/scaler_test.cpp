@@ -149,6 +149,59 @@ TEST(Scaler, EachFrameShowsItsOwnPalette) {
     }
 }
 
+// The monitor's look against a plain loop of its rule: at whole scales of 3 and up each
+// source pixel's outer columns take a quarter of the neighbour across the seam, and the last
+// third (a line at least) of each source row's lines is darkened to two thirds; below
+// scale 3 it is nearest-neighbour.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t ca = a >> shift & 0xFF, cb = b >> shift & 0xFF;
+        mixed |= ((ca * (256 - weight) + cb * weight) >> 8) << shift;
+    }
+    return mixed;
+}
+
+TEST(Scaler, CrtShowsScanLinesAndSoftSeamsFromScaleThree) {
+    Frame frame;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>((i * 5 + i / 320 * 11) & 0xFF);
+    host::ArgbPalette palette;
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010307u);
+    const auto colour = [&](int x, int y) { return palette[frame[pixel_index(x, y, 320)]]; };
+    for (bool aspect : {false, true}) {
+        for (int k = 1; k <= 5; ++k) {
+            const int w = 320 * k, h = (aspect ? 240 : 200) * k;
+            Output out(w, h);
+            Scaler(w, h, layout(aspect, true, Filter::Crt)).draw_all(frame, palette, out.data(), w);
+            // Each output row's source line, as nearest-neighbour takes it.
+            std::vector<int> line(static_cast<std::size_t>(h));
+            for (int y = 0; y < h; ++y)
+                line[static_cast<std::size_t>(y)] = (2 * y + 1) * vga::kHeight / (2 * h);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y) {
+                const int source_y = line[static_cast<std::size_t>(y)];
+                int first = y, end = y;
+                while (first > 0 && line[static_cast<std::size_t>(first - 1)] == source_y) --first;
+                while (end < h && line[static_cast<std::size_t>(end)] == source_y) ++end;
+                const bool dark = k >= 3 && y >= end - std::max(1, (end - first) / 3);
+                for (int x = 0; x < w; ++x) {
+                    const int source_x = x / k, column = x % k;
+                    std::uint32_t expected = colour(source_x, source_y);
+                    if (k >= 3 && column == 0 && source_x > 0)
+                        expected = mix(expected, colour(source_x - 1, source_y), 64);
+                    if (k >= 3 && column == k - 1 && source_x < 319)
+                        expected = mix(expected, colour(source_x + 1, source_y), 64);
+                    if (dark) expected = mix(expected, 0xFF000000u, 85);
+                    if (out.at(x, y) != expected) ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "scale " << k << " aspect " << aspect;
+        }
+    }
+}
+
 // Every pixel at every whole multiple, with and without the 4:3 shape: source column
 // x / k, and the line whose band of the picture's height holds the row's centre.
 TEST(Scaler, WholeMultiplesShowTheirSourcePixelEverywhere) {

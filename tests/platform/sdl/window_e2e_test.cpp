@@ -336,7 +336,7 @@ TEST(HeadlessRun, HelpNamesTheWindowOptionsKeysAndConfigFile) {
     const auto result = game.headless({"--help"});
     EXPECT_EQ(result.exit_code, 0);
     for (const char* text :
-         {"--vsync on|off", "--aspect on|off", "--integer-scale on|off", "--filter nearest|sharp",
+         {"--vsync on|off", "--aspect on|off", "--integer-scale on|off", "--filter nearest|sharp|crt",
           "--windowed", "F11 fullscreen", "PrintScreen a PNG screenshot",
           "$XDG_CONFIG_HOME/zanto/host.conf (~/.config/zanto/host.conf when unset)"}) {
         EXPECT_NE(result.out.find(text), std::string::npos) << text;

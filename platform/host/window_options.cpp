@@ -35,6 +35,9 @@ constexpr WindowOption kWindowOptions[] = {
     {"filter", true, "", true,
      "  --filter nearest|sharp\n"
      "                    window: sharp-bilinear blends the seams at other sizes\n"},
+    {"pause-minimised", true, "", true,
+     "  --pause-minimised on|off\n"
+     "                    window: the program's clock stops while minimised (default on)\n"},
 };
 
 const WindowOption* find_window_option(std::string_view name) {
@@ -90,11 +93,12 @@ std::optional<std::string> apply_setting(WindowSettings& settings, std::string_v
         settings.sharp_bilinear = value == "sharp";
         return std::nullopt;
     }
-    bool* flag = name == "fullscreen"      ? &settings.fullscreen
-                 : name == "vsync"         ? &settings.vsync
-                 : name == "aspect"        ? &settings.aspect
-                 : name == "integer-scale" ? &settings.integer_scale
-                                           : nullptr;
+    bool* flag = name == "fullscreen"        ? &settings.fullscreen
+                 : name == "vsync"           ? &settings.vsync
+                 : name == "aspect"          ? &settings.aspect
+                 : name == "integer-scale"   ? &settings.integer_scale
+                 : name == "pause-minimised" ? &settings.pause_minimised
+                                             : nullptr;
     if (flag == nullptr) return "unknown setting " + platform::quoted(name);
     const auto on = on_off(value);
     if (!on) return std::string(name) + " is on or off, not " + quoted;

@@ -24,7 +24,8 @@ TEST(ApplyConfig, ReadsEverySetting) {
                                           "vsync = on\r\n"
                                           "aspect = off\n"
                                           "integer-scale = off\n"
-                                          "filter = sharp\n",
+                                          "filter = sharp\n"
+                                          "pause-minimised = off\n",
                                           "host.conf");
     ASSERT_FALSE(error) << *error;
     EXPECT_EQ(s.scale, 3);
@@ -33,6 +34,7 @@ TEST(ApplyConfig, ReadsEverySetting) {
     EXPECT_FALSE(s.aspect);
     EXPECT_FALSE(s.integer_scale);
     EXPECT_TRUE(s.sharp_bilinear);
+    EXPECT_FALSE(s.pause_minimised);
 }
 
 TEST(ApplyConfig, DefaultsWithoutLines) {
@@ -44,6 +46,7 @@ TEST(ApplyConfig, DefaultsWithoutLines) {
     EXPECT_TRUE(s.aspect);
     EXPECT_TRUE(s.integer_scale);
     EXPECT_FALSE(s.sharp_bilinear);
+    EXPECT_TRUE(s.pause_minimised);
     EXPECT_TRUE(s.key_map.empty());
 }
 
@@ -155,13 +158,14 @@ host::HostOptions parse(std::vector<std::string> args) {
 
 TEST(WindowOptions, AreKeptInOrderForTheWindow) {
     const auto o = parse({"--vsync", "on", "-S", "--aspect=off", "--windowed", "--filter", "sharp",
-                          "--integer-scale", "off"});
+                          "--integer-scale", "off", "--pause-minimised", "off"});
     EXPECT_EQ(o.window_settings,
               (std::vector<std::pair<std::string, std::string>>{{"vsync", "on"},
                                                                 {"aspect", "off"},
                                                                 {"windowed", ""},
                                                                 {"filter", "sharp"},
-                                                                {"integer-scale", "off"}}));
+                                                                {"integer-scale", "off"},
+                                                                {"pause-minimised", "off"}}));
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"zanto", "-S"}));
 }
 
@@ -173,6 +177,7 @@ TEST(WindowOptions, RefuseBadValues) {
         {{"--filter=bilinear"}, "--filter is nearest or sharp, not \"bilinear\""},
         {{"--windowed=yes"}, "option --windowed takes no value"},
         {{"--integer-scale", "1"}, "--integer-scale is on or off, not \"1\""},
+        {{"--pause-minimised", "yes"}, "--pause-minimised is on or off, not \"yes\""},
     };
     for (const auto& [args, message] : cases) {
         std::vector<std::string> argv = {"zanto"};

@@ -12,7 +12,10 @@
 //   - set_mode is called only when the mode changes; the program starts in text mode (3).
 //   - Each wait for a retrace is: poll_input, sleep_until(count + 1), poll_input, then, in
 //     mode 13h only, present with the screen as it stands. Counts given to sleep_until rise
-//     by one each time, from 1.
+//     by one each time, from 1. A window backend may block inside sleep_until for as long
+//     as its window is minimised (the program's clock stands still meanwhile); it returns
+//     once the window is back or was closed, and the input of that time comes with the
+//     poll_input after it.
 //   - poll_input is also called whenever the program reads the keyboard or the clock.
 //   - console_write may come at any time, in either mode.
 //   - The backend is destroyed once, when the program ends; after a lost display it may
@@ -56,7 +59,9 @@ class Backend {
     // A program that is late for a refresh waits for the next one the display starts, and
     // the counting goes on from there: the count is the refreshes the program has seen,
     // never a burst of catch-up frames, so a run is the same function of its key events in
-    // a window as headless. Headless returns at once.
+    // a window as headless. Headless returns at once. A window backend may first wait,
+    // without drawing, while its window is minimised, and then counts on from where the
+    // clock stopped (WindowSettings::pause_minimised).
     virtual void sleep_until(std::uint32_t count) = 0;
 
     // dos::ConsoleWrite: the text screen.
@@ -78,6 +83,7 @@ struct WindowSettings {
     bool aspect = true;         // 320 x 200 shown as 4:3
     bool integer_scale = true;  // whole multiples of the picture, with black borders
     Filter filter = Filter::Nearest;
+    bool pause_minimised = true;  // the program's clock stops while the window is minimised
     std::vector<std::pair<int, int>> key_map{};  // a host key's make code, the PC key it gives
 };
 

@@ -36,6 +36,9 @@ constexpr WindowOption kWindowOptions[] = {
      "  --filter nearest|sharp|crt\n"
      "                    window: sharp-bilinear blends the seams at other sizes; crt\n"
      "                    shows scan lines and soft seams at whole scales of 3 and up\n"},
+    {"pause-minimised", true, "", true,
+     "  --pause-minimised on|off\n"
+     "                    window: the program's clock stops while minimised (default on)\n"},
 };
 
 const WindowOption* find_window_option(std::string_view name) {
@@ -93,11 +96,12 @@ std::optional<std::string> apply_setting(WindowSettings& settings, std::string_v
                                            : Filter::Nearest;
         return std::nullopt;
     }
-    bool* flag = name == "fullscreen"      ? &settings.fullscreen
-                 : name == "vsync"         ? &settings.vsync
-                 : name == "aspect"        ? &settings.aspect
-                 : name == "integer-scale" ? &settings.integer_scale
-                                           : nullptr;
+    bool* flag = name == "fullscreen"        ? &settings.fullscreen
+                 : name == "vsync"           ? &settings.vsync
+                 : name == "aspect"          ? &settings.aspect
+                 : name == "integer-scale"   ? &settings.integer_scale
+                 : name == "pause-minimised" ? &settings.pause_minimised
+                                             : nullptr;
     if (flag == nullptr) return "unknown setting " + platform::quoted(name);
     const auto on = on_off(value);
     if (!on) return std::string(name) + " is on or off, not " + quoted;

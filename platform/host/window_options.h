@@ -16,9 +16,9 @@ std::optional<bool> window_option_takes_value(std::string_view name);
 std::string window_flag_value(std::string_view name);
 
 // One setting by name, from the file or an option: "scale" 1..16, "fullscreen", "vsync",
-// "aspect", "integer-scale" on or off, "filter" nearest, sharp or crt, "windowed" (no value:
-// fullscreen off). The error says what is wrong. The list of them, with their help, is
-// kWindowOptions in window_options.cpp.
+// "aspect", "integer-scale", "pause-minimised" on or off, "filter" nearest, sharp or crt,
+// "windowed" (no value: fullscreen off). The error says what is wrong. The list of them,
+// with their help, is kWindowOptions in window_options.cpp.
 std::optional<std::string> apply_setting(WindowSettings& settings, std::string_view name,
                                          std::string_view value);
 // Whether the config file takes the option as a setting ("windowed" it does not).

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_internal.h"
 #include "platform/pc/descriptors.h"
@@ -84,42 +85,29 @@ class SdlBackend final : public Backend {
             if (!window_.open(error)) console_write("cannot open the window: " + error + "\n");
         } else if (mode == vga::kTextMode) {
             window_.close();
+            minimised_ = false;
         }
     }
 
     void present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
                  std::span<const vga::DacColour, vga::kDacEntries> dac) override {
+        // A minimised window is not drawn; once it is back the next frame draws what changed.
+        if (settings_.pause_minimised && minimised_) return;
         window_.present(pixels, dac);
     }
 
     void poll_input(std::vector<InputEvent>& events) override {
+        // What came while sleep_until waited out a minimised window, first.
+        events.insert(events.end(), held_input_.begin(), held_input_.end());
+        held_input_.clear();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (controllers_) controllers_->handle(event, events);
-            switch (event.type) {
-                case SDL_QUIT:
-                    events.push_back({InputEvent::Kind::Close, true, 0});
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                        events.push_back({InputEvent::Kind::Close, true, 0});
-                    } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        window_.redraw();
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP:
-                    key_event(event.key, events);
-                    break;
-                default:
-                    break;
-            }
-        }
+        while (SDL_PollEvent(&event)) handle(event, events);
     }
 
     void sleep_until(std::uint32_t count) override {
         if (pad_) pad_->at_refresh(count);
+        if (settings_.pause_minimised && minimised_ && !closing_ && window_.is_open())
+            wait_while_minimised();
         clock_.sleep_until(count);
     }
 
@@ -128,6 +116,74 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    // One event of SDL's: the window's state, a close, keys and controllers, to events.
+    void handle(const SDL_Event& event, std::vector<InputEvent>& events) {
+        if (controllers_) controllers_->handle(event, events);
+        switch (event.type) {
+            case SDL_QUIT:
+                close_event(events);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        close_event(events);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        // A window closed for text mode is hidden too, too late to count.
+                        if (event.window.windowID == window_.id()) minimised_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimised_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        minimised_ = false;
+                        window_.redraw();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        window_.redraw();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                key_event(event.key, events);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Closing ends the program as it always has: the clock runs again for it to do so.
+    void close_event(std::vector<InputEvent>& events) {
+        events.push_back({InputEvent::Kind::Close, true, 0});
+        closing_ = true;
+    }
+
+    // Sleeps in SDL's wait for events, the clock held, until the window is back or closed.
+    // Keys and controllers of that time are kept for the next poll_input, in order.
+    void wait_while_minimised() {
+        clock_.hold();
+        while (minimised_ && !closing_ && window_.is_open()) {
+            SDL_Event event;
+            if (SDL_NumJoysticks() > 0) {
+                // With a joystick open SDL's wait polls every millisecond; a slower look.
+                if (!SDL_PollEvent(&event)) {
+                    SDL_Delay(kMinimisedPollMs);
+                    continue;
+                }
+            } else if (!SDL_WaitEvent(&event)) {
+                break;  // no events to wait for: the clock sleeps to its deadline instead
+            }
+            handle(event, held_input_);
+        }
+        clock_.resume();
+    }
+
     void key_event(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events) {
         const bool pressed = key.type == SDL_KEYDOWN && key.repeat == 0;
         switch (host_key(key.keysym.scancode)) {
@@ -149,6 +205,11 @@ class SdlBackend final : public Backend {
     int tty_ = -1;
     std::unique_ptr<Controllers> controllers_;
     std::unique_ptr<VirtualPad> pad_;
+    bool minimised_ = false;  // the window is minimised or hidden
+    bool closing_ = false;    // the window was closed: the program is on its way out
+    std::vector<InputEvent> held_input_;
+
+    static constexpr Uint32 kMinimisedPollMs = 50;
 };
 
 std::unique_ptr<Backend> make_backend(const WindowSettings& settings, std::string& error) {

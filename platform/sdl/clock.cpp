@@ -19,7 +19,20 @@ void RefreshClock::sleep_until(std::uint32_t count) {
 }
 
 double RefreshClock::seconds() const {
-    return std::chrono::duration<double>(Clock::now() - start_).count();
+    const auto now = held_ ? held_at_ : Clock::now();
+    return std::chrono::duration<double>(now - start_).count();
+}
+
+void RefreshClock::hold() {
+    if (held_) return;
+    held_ = true;
+    held_at_ = Clock::now();
+}
+
+void RefreshClock::resume() {
+    if (!held_) return;
+    held_ = false;
+    start_ += Clock::now() - held_at_;
 }
 
 RefreshClock::Clock::time_point RefreshClock::refresh_start(std::uint32_t count) const {

@@ -1,6 +1,8 @@
 // The SDL backend's clock: refresh n of the program begins at start + (n + lag) / 70.086 s,
 // where lag counts the refreshes the program was too late for; waits sleep to that absolute
-// deadline and never spin. The display's own refresh rate plays no part.
+// deadline and never spin. The display's own refresh rate plays no part. While the clock is
+// held (the window minimised) no time passes for the program: resuming moves start on by
+// the time held, so the refreshes go on from where they stopped, with none to catch up.
 #pragma once
 
 #include <chrono>
@@ -16,14 +18,19 @@ class RefreshClock {
     void start() { start_ = Clock::now(); }
     // Sleeps until refresh count begins; a refresh already begun waits for the next one.
     void sleep_until(std::uint32_t count);
-    // Seconds since refresh 0.
+    // Seconds since refresh 0, the time held left out.
     double seconds() const;
+    // Stops the program's time, until resume moves start on by the time it was held.
+    void hold();
+    void resume();
 
   private:
     Clock::time_point refresh_start(std::uint32_t count) const;
 
     Clock::time_point start_ = Clock::now();
     std::uint64_t lag_ = 0;  // refreshes the program was too late for, in all
+    bool held_ = false;
+    Clock::time_point held_at_{};
 };
 
 }  // namespace host::sdl

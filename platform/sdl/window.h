@@ -38,6 +38,8 @@ class Window {
     bool open(std::string& error);
     void close();
     bool is_open() const { return window_ != nullptr; }
+    // SDL's number of the open window: its events carry it (0 when none is open).
+    Uint32 id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
 
     // The screen as it stands: what changed since the last frame is drawn and shown.
     void present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,

@@ -2,9 +2,11 @@
 // line one after another and reports on the text screen (standard error headless).
 //
 // Commands: mode N | pattern | poke I V | dac I R G B | readdac I | wait N | delay MS |
-// count | port | take N | waitkey | waiting | cli | sti | flush | break | open NAME ro|rw |
-// openx NAME ro|rw | create NAME | read N | readsome N | write TEXT | close | size |
-// rename A B | erase NAME | alloc N | stdout TEXT | params | trace TEXT | exitproc | halt N
+// count | counting N | port | take N | waitkey | waiting | cli | sti | flush | break |
+// open NAME ro|rw | openx NAME ro|rw | create NAME | read N | readsome N | write TEXT |
+// close | size | rename A B | erase NAME | alloc N | stdout TEXT | params | trace TEXT |
+// exitproc | halt N. "counting N" waits for the retrace N times and writes the count after
+// each as a line of standard output, for a watcher outside the program.
 #include <optional>
 #include <string>
 
@@ -73,6 +75,11 @@ void probe() {
                 std::to_string(c.blue));
         } else if (command == "wait") {
             for (auto n = next_number(); n > 0; --n) vga::wait_retrace();
+        } else if (command == "counting") {
+            for (auto n = next_number(); n > 0; --n) {
+                vga::wait_retrace();
+                dos::StdoutWrite(now() + "\n");
+            }
         } else if (command == "delay") {
             dos::Delay(static_cast<unsigned>(next_number()));
         } else if (command == "count") {

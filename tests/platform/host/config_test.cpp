@@ -24,7 +24,8 @@ TEST(ApplyConfig, ReadsEverySetting) {
                                           "vsync = on\r\n"
                                           "aspect = off\n"
                                           "integer-scale = off\n"
-                                          "filter = sharp\n",
+                                          "filter = sharp\n"
+                                          "pause-minimised = off\n",
                                           "host.conf");
     ASSERT_FALSE(error) << *error;
     EXPECT_EQ(s.scale, 3);
@@ -33,6 +34,7 @@ TEST(ApplyConfig, ReadsEverySetting) {
     EXPECT_FALSE(s.aspect);
     EXPECT_FALSE(s.integer_scale);
     EXPECT_EQ(s.filter, host::Filter::SharpBilinear);
+    EXPECT_FALSE(s.pause_minimised);
 }
 
 TEST(ApplyConfig, TakesEachFilter) {
@@ -61,6 +63,7 @@ TEST(ApplyConfig, DefaultsWithoutLines) {
     EXPECT_TRUE(s.aspect);
     EXPECT_TRUE(s.integer_scale);
     EXPECT_EQ(s.filter, host::Filter::Nearest);
+    EXPECT_TRUE(s.pause_minimised);
     EXPECT_TRUE(s.key_map.empty());
 }
 
@@ -172,13 +175,14 @@ host::HostOptions parse(std::vector<std::string> args) {
 
 TEST(WindowOptions, AreKeptInOrderForTheWindow) {
     const auto o = parse({"--vsync", "on", "-S", "--aspect=off", "--windowed", "--filter", "sharp",
-                          "--integer-scale", "off"});
+                          "--integer-scale", "off", "--pause-minimised", "off"});
     EXPECT_EQ(o.window_settings,
               (std::vector<std::pair<std::string, std::string>>{{"vsync", "on"},
                                                                 {"aspect", "off"},
                                                                 {"windowed", ""},
                                                                 {"filter", "sharp"},
-                                                                {"integer-scale", "off"}}));
+                                                                {"integer-scale", "off"},
+                                                                {"pause-minimised", "off"}}));
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"zanto", "-S"}));
 }
 
@@ -190,6 +194,7 @@ TEST(WindowOptions, RefuseBadValues) {
         {{"--filter=bilinear"}, "--filter is nearest, sharp or crt, not \"bilinear\""},
         {{"--windowed=yes"}, "option --windowed takes no value"},
         {{"--integer-scale", "1"}, "--integer-scale is on or off, not \"1\""},
+        {{"--pause-minimised", "yes"}, "--pause-minimised is on or off, not \"yes\""},
     };
     for (const auto& [args, message] : cases) {
         std::vector<std::string> argv = {"zanto"};

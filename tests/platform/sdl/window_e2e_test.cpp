@@ -242,6 +242,28 @@ TEST(GameWindow, ClosingTheWindowEndsTheGameAsEsc) {
     EXPECT_NE(events[0].find(" down Esc"), std::string::npos);
 }
 
+TEST(GameWindow, ClosingAMinimisedWindowEndsTheGame) {
+    ZANTO_NEED_WINDOW_TOOLS();
+    GameDir game;
+    // The clock stands still while the window is minimised, and closing it still ends the game.
+    const auto result = game.on_xvfb(
+        "\"$WM\" > wm.txt & wm=$!\n"
+        "for i in $(seq 100); do grep -q ready wm.txt && break; sleep 0.1; done\n"
+        "\"$ZANTO\" -S --record rec.txt & pid=$!\n"
+        "find_window\n"
+        "sleep 0.5\n"
+        "xdotool windowminimize --sync \"$w\"\n"
+        "sleep 0.5\n"
+        "\"$CLOSE\" \"$w\"\n"
+        "wait $pid; echo \"zanto=$?\"\n"
+        "kill $wm\n");
+    EXPECT_EQ(result.out, "zanto=0\n") << result.err;
+    EXPECT_NE(result.err.find("Zanto v3.50\n"), std::string::npos) << result.err;
+    const auto events = recorded(game.text("rec.txt"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].find(" down Esc"), std::string::npos);
+}
+
 TEST(GameWindow, ControllerMovesTheHero) {
     ZANTO_NEED_WINDOW_TOOLS();
     struct Case {
@@ -336,8 +358,9 @@ TEST(HeadlessRun, HelpNamesTheWindowOptionsKeysAndConfigFile) {
     const auto result = game.headless({"--help"});
     EXPECT_EQ(result.exit_code, 0);
     for (const char* text :
-         {"--vsync on|off", "--aspect on|off", "--integer-scale on|off", "--filter nearest|sharp|crt",
-          "--windowed", "F11 fullscreen", "PrintScreen a PNG screenshot",
+         {"--vsync on|off", "--aspect on|off", "--integer-scale on|off",
+          "--filter nearest|sharp|crt", "--pause-minimised on|off", "--windowed", "F11 fullscreen",
+          "PrintScreen a PNG screenshot",
           "$XDG_CONFIG_HOME/zanto/host.conf (~/.config/zanto/host.conf when unset)"}) {
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
     }

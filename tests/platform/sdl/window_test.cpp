@@ -1,8 +1,12 @@
-// The SDL2 backend under Xvfb: pacing to the frame limit, the window's size, and keys typed
-// into it reaching the BIOS buffer, with closing as Esc for good.
+// The SDL2 backend under Xvfb: pacing to the frame limit, the window's size, keys typed
+// into it reaching the BIOS buffer, with closing as Esc for good, and the clock standing
+// still while the window is minimised.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "e2e.h"
 
@@ -130,6 +134,85 @@ TEST(GraphicsWindow, ClosingIsEscForGood) {
     EXPECT_EQ(
         without_counts(test::read_text(dir / "err.txt")),
         (Lines{"take 120", "take 27", "take 27", "waiting 1", "waitkey", "port 1", "port 1"}));
+}
+
+// The probe counting retraces in a window under fullscreen_wm, which minimises and gives
+// back windows: after a start, the window is minimised and given back (restore, an xdotool
+// command) once for each restore given. The script reports "NAME COUNT" lines: "running"
+// before each minimise, "minimised" twice 1 s apart once it has taken effect, "restored"
+// 1 s after the window is back.
+std::map<std::string, std::vector<long>> minimised_counts(
+    const std::string& option, const std::vector<std::string>& restores) {
+    test::TempDir dir;
+    std::string script =
+        test::shell_quoted(FULLSCREEN_WM) +
+        " > wm.txt & wm=$!\n"
+        "for i in $(seq 100); do grep -q ready wm.txt && break; sleep 0.1; done\n" +
+        test::shell_quoted(test::program("platform-probe")) + " --scale 1 " + option +
+        " mode 19 counting 1000000 > counts.txt 2> err.txt & pid=$!\n"
+        "w=$(timeout 30 xdotool search --sync --name '^platform-probe' | head -n 1)\n"
+        "[ -n \"$w\" ] || { kill $pid $wm; exit 90; }\n"
+        "count() { echo \"$1 $(tail -n 1 counts.txt)\"; }\n"
+        "sleep 1\n";
+    for (const std::string& restore : restores) {
+        script +=
+            "count running\n"
+            "xdotool windowminimize --sync \"$w\"\n"
+            "sleep 0.5\n"
+            "count minimised; sleep 1; count minimised\n"
+            "xdotool " +
+            restore +
+            " \"$w\"\n"
+            "sleep 1\n"
+            "count restored\n";
+    }
+    script += "kill $pid $wm\n";
+    const auto result = test::run_on_xvfb(dir.path(), script);
+    std::map<std::string, std::vector<long>> counts;
+    for (const std::string& line : test::lines(result.out)) {
+        const auto space = line.find(' ');
+        const std::string number = space == std::string::npos ? "" : line.substr(space + 1);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            ADD_FAILURE() << "no count in \"" << line << "\"";
+            continue;
+        }
+        counts[line.substr(0, space)].push_back(std::stol(number));
+    }
+    EXPECT_EQ(counts["minimised"].size(), 2 * restores.size())
+        << result.out << result.err << test::read_text(dir / "err.txt");
+    return counts;
+}
+
+TEST(GraphicsWindow, ClockStandsStillWhileMinimised) {
+    ZANTO_NEED_WINDOW_TOOLS();
+    const std::vector<std::string> restores = {"windowmap --sync", "windowactivate"};
+    for (const std::string option : {"", "--pause-minimised on"}) {
+        auto counts = minimised_counts(option, restores);
+        ASSERT_EQ(counts["running"].size(), restores.size()) << option;
+        ASSERT_EQ(counts["minimised"].size(), 2 * restores.size()) << option;
+        ASSERT_EQ(counts["restored"].size(), restores.size()) << option;
+        for (std::size_t i = 0; i < restores.size(); ++i) {
+            const long running = counts["running"][i];
+            const long first = counts["minimised"][2 * i], second = counts["minimised"][2 * i + 1];
+            const long restored = counts["restored"][i];
+            EXPECT_GT(running, 20) << option << " " << restores[i];
+            // Minimised: the count stands still; back, it goes on from there at once.
+            EXPECT_EQ(second, first) << option << " " << restores[i];
+            EXPECT_GT(restored - second, 20) << option << " " << restores[i];
+            if (i + 1 < restores.size()) {
+                EXPECT_GE(counts["running"][i + 1], restored);
+            }
+        }
+    }
+}
+
+TEST(GraphicsWindow, ClockRunsWhileMinimisedWithPauseOff) {
+    ZANTO_NEED_WINDOW_TOOLS();
+    auto counts = minimised_counts("--pause-minimised off", {"windowmap --sync"});
+    ASSERT_EQ(counts["minimised"].size(), 2u);
+    ASSERT_EQ(counts["restored"].size(), 1u);
+    EXPECT_GT(counts["minimised"][1] - counts["minimised"][0], 20);
+    EXPECT_GT(counts["restored"][0] - counts["minimised"][1], 20);
 }
 
 }  // namespace

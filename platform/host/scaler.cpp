@@ -172,16 +172,18 @@ void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
 // the stores are cheap and the palette's loads are what a row costs: one load for two
 // pixels, and 16-byte stores.
 void Scaler::pair_row(const std::uint8_t* source, std::uint32_t* row) const {
+    const auto pair = [&source](int at) {
+        return static_cast<std::size_t>(source[at]) | static_cast<std::size_t>(source[at + 1]) << 8;
+    };
     if (repeat_ == 1) {
         for (int x = 0; x < vga::kWidth; x += 4, source += 4, row += 4) {
-            const std::array<PixelPair, 2> four = {pairs_[source[0] | source[1] << 8],
-                                                   pairs_[source[2] | source[3] << 8]};
+            const std::array<PixelPair, 2> four = {pairs_[pair(0)], pairs_[pair(2)]};
             std::memcpy(row, four.data(), sizeof four);
         }
         return;
     }
     for (int x = 0; x < vga::kWidth; x += 2, source += 2, row += 4) {
-        const PixelPair two = pairs_[source[0] | source[1] << 8];
+        const PixelPair two = pairs_[pair(0)];
         const std::array<std::uint32_t, 4> doubled = {two.first, two.first, two.second, two.second};
         std::memcpy(row, doubled.data(), sizeof doubled);
     }

@@ -28,18 +28,27 @@ void Window::present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
                      std::span<const vga::DacColour, vga::kDacEntries> dac) {
     if (window_ == nullptr || settings_.text_mode) return;
     int first = 0, last = vga::kHeight;
-    if (have_frame_ && std::equal(dac.begin(), dac.end(), shown_dac_.begin(),
-                                  [](const vga::DacColour& a, const vga::DacColour& b) {
-                                      return a.red == b.red && a.green == b.green &&
-                                             a.blue == b.blue;
-                                  })) {
-        // The same colours: only the rows that differ are drawn again.
-        auto row_differs = [&](int y) {
+    if (have_frame_) {
+        // Only the rows whose pixels differ, or that show a colour the DAC changed, are drawn
+        // again: the palette's cycles change a few colours every few frames.
+        std::array<bool, vga::kDacEntries> changed{};
+        bool any_changed = false;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            const vga::DacColour &now = dac[i], &shown = shown_dac_[i];
+            changed[i] = now.red != shown.red || now.green != shown.green || now.blue != shown.blue;
+            any_changed = any_changed || changed[i];
+        }
+        auto row_dirty = [&](int y) {
             const std::size_t at = static_cast<std::size_t>(y) * vga::kWidth;
-            return std::memcmp(pixels.data() + at, shown_pixels_.data() + at, vga::kWidth) != 0;
+            if (std::memcmp(pixels.data() + at, shown_pixels_.data() + at, vga::kWidth) != 0)
+                return true;
+            return any_changed &&
+                   std::any_of(pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                               pixels.begin() + static_cast<std::ptrdiff_t>(at) + vga::kWidth,
+                               [&](std::uint8_t index) { return changed[index]; });
         };
-        while (first < last && !row_differs(first)) ++first;
-        while (last > first && !row_differs(last - 1)) --last;
+        while (first < last && !row_dirty(first)) ++first;
+        while (last > first && !row_dirty(last - 1)) --last;
     }
     if (first < last) {
         std::copy(pixels.begin(), pixels.end(), shown_pixels_.begin());

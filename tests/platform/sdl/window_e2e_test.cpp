@@ -226,42 +226,36 @@ TEST(GameWindow, F11SwitchesFullscreenOnAndOff) {
     }
 }
 
+// Closing the window ends the game as Esc does, whether it is shown or minimised (the clock
+// stands still while it is minimised, and closing it still ends the game).
 TEST(GameWindow, ClosingTheWindowEndsTheGameAsEsc) {
     ZANTO_NEED_WINDOW_TOOLS();
-    GameDir game;
-    const auto result = game.on_xvfb(
-        "\"$ZANTO\" -S --record rec.txt & pid=$!\n"
-        "find_window\n"
-        "sleep 0.5\n"
-        "\"$CLOSE\" \"$w\"\n"
-        "wait $pid; echo \"zanto=$?\"\n");
-    EXPECT_EQ(result.out, "zanto=0\n") << result.err;
-    EXPECT_NE(result.err.find("Zanto v3.50\n"), std::string::npos) << result.err;
-    const auto events = recorded(game.text("rec.txt"));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NE(events[0].find(" down Esc"), std::string::npos);
-}
-
-TEST(GameWindow, ClosingAMinimisedWindowEndsTheGame) {
-    ZANTO_NEED_WINDOW_TOOLS();
-    GameDir game;
-    // The clock stands still while the window is minimised, and closing it still ends the game.
-    const auto result = game.on_xvfb(
-        "\"$WM\" > wm.txt & wm=$!\n"
-        "for i in $(seq 100); do grep -q ready wm.txt && break; sleep 0.1; done\n"
-        "\"$ZANTO\" -S --record rec.txt & pid=$!\n"
-        "find_window\n"
-        "sleep 0.5\n"
-        "xdotool windowminimize --sync \"$w\"\n"
-        "sleep 0.5\n"
-        "\"$CLOSE\" \"$w\"\n"
-        "wait $pid; echo \"zanto=$?\"\n"
-        "kill $wm\n");
-    EXPECT_EQ(result.out, "zanto=0\n") << result.err;
-    EXPECT_NE(result.err.find("Zanto v3.50\n"), std::string::npos) << result.err;
-    const auto events = recorded(game.text("rec.txt"));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NE(events[0].find(" down Esc"), std::string::npos);
+    const std::pair<const char*, const char*> cases[] = {
+        {"shown", ""},
+        {"minimised",
+         "\"$WM\" > wm.txt & wm=$!\n"
+         "for i in $(seq 100); do grep -q ready wm.txt && break; sleep 0.1; done\n"},
+    };
+    for (auto [what, manager] : cases) {
+        const bool minimised = *manager != '\0';
+        GameDir game;
+        const auto result = game.on_xvfb(std::string(manager) +
+                                         "\"$ZANTO\" -S --record rec.txt & pid=$!\n"
+                                         "find_window\n"
+                                         "sleep 0.5\n" +
+                                         (minimised ? "xdotool windowminimize --sync \"$w\"\n"
+                                                      "sleep 0.5\n"
+                                                    : "") +
+                                         "\"$CLOSE\" \"$w\"\n"
+                                         "wait $pid; echo \"zanto=$?\"\n" +
+                                         (minimised ? "kill $wm\n" : ""));
+        EXPECT_EQ(result.out, "zanto=0\n") << what << ": " << result.err;
+        EXPECT_NE(result.err.find("Zanto v3.50\n"), std::string::npos)
+            << what << ": " << result.err;
+        const auto events = recorded(game.text("rec.txt"));
+        ASSERT_EQ(events.size(), 1u) << what;
+        EXPECT_NE(events[0].find(" down Esc"), std::string::npos) << what;
+    }
 }
 
 TEST(GameWindow, ControllerMovesTheHero) {

@@ -113,27 +113,23 @@ std::vector<Scaler::Tap> Scaler::taps(int source, int target, Filter filter) {
 
 namespace {
 
-// Each source pixel k times: the common case of integer scaling, with k known to the
-// compiler so that the stores unroll. The output of two source pixels is stored in 16-byte
-// runs where k is even (one run for k = 2), pixel by pixel otherwise.
+// Each source pixel k times, for the whole multiples from 3 (pair_row draws 1 and 2), with
+// k known to the compiler so that the stores unroll. The output of two source pixels is
+// stored in 16-byte runs of one colour where k is even, pixel by pixel otherwise.
 template <int k>
 void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row) {
+    static_assert(k >= 3);
     for (int x = 0; x < vga::kWidth; x += 2, row += 2 * k) {
         const std::uint32_t a = palette[source[x]], b = palette[source[x + 1]];
         if constexpr (k % 2 == 0) {
-            const std::array<std::uint32_t, 4> ab = {a, a, b, b}, aa = {a, a, a, a},
-                                               bb = {b, b, b, b};
-            if constexpr (k == 2) {
-                std::memcpy(row, ab.data(), sizeof ab);
-            } else {
-                for (int r = 0; r + 4 <= k; r += 4) {
-                    std::memcpy(row + r, aa.data(), sizeof aa);
-                    std::memcpy(row + k + r, bb.data(), sizeof bb);
-                }
-                if constexpr (k % 4 == 2) {
-                    std::memcpy(row + k - 2, ab.data(), sizeof(std::uint32_t) * 2);
-                    std::memcpy(row + 2 * k - 2, ab.data() + 2, sizeof(std::uint32_t) * 2);
-                }
+            const std::array<std::uint32_t, 4> aa = {a, a, a, a}, bb = {b, b, b, b};
+            for (int r = 0; r + 4 <= k; r += 4) {
+                std::memcpy(row + r, aa.data(), sizeof aa);
+                std::memcpy(row + k + r, bb.data(), sizeof bb);
+            }
+            if constexpr (k % 4 == 2) {
+                std::memcpy(row + k - 2, aa.data(), sizeof(std::uint32_t) * 2);
+                std::memcpy(row + 2 * k - 2, bb.data(), sizeof(std::uint32_t) * 2);
             }
         } else {
             for (int i = 0; i < 2 * k; ++i) row[i] = i < k ? a : b;
@@ -147,7 +143,6 @@ void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                        std::uint32_t* row) const {
     switch (repeat_) {
         case 1:
-            return pair_row(source, row);
         case 2:
             return pair_row(source, row);
         case 3:
@@ -172,18 +167,19 @@ void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
 // the stores are cheap and the palette's loads are what a row costs: one load for two
 // pixels, and 16-byte stores.
 void Scaler::pair_row(const std::uint8_t* source, std::uint32_t* row) const {
-    const auto pair = [&source](int at) {
-        return static_cast<std::size_t>(source[at]) | static_cast<std::size_t>(source[at + 1]) << 8;
+    // The table's index of the two source pixels from x on.
+    const auto pair = [source](int x) {
+        return static_cast<std::size_t>(source[x]) | static_cast<std::size_t>(source[x + 1]) << 8;
     };
     if (repeat_ == 1) {
-        for (int x = 0; x < vga::kWidth; x += 4, source += 4, row += 4) {
-            const std::array<PixelPair, 2> four = {pairs_[pair(0)], pairs_[pair(2)]};
+        for (int x = 0; x < vga::kWidth; x += 4, row += 4) {
+            const std::array<PixelPair, 2> four = {pairs_[pair(x)], pairs_[pair(x + 2)]};
             std::memcpy(row, four.data(), sizeof four);
         }
         return;
     }
-    for (int x = 0; x < vga::kWidth; x += 2, source += 2, row += 4) {
-        const PixelPair two = pairs_[pair(0)];
+    for (int x = 0; x < vga::kWidth; x += 2, row += 4) {
+        const PixelPair two = pairs_[pair(x)];
         const std::array<std::uint32_t, 4> doubled = {two.first, two.first, two.second, two.second};
         std::memcpy(row, doubled.data(), sizeof doubled);
     }

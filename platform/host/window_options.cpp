@@ -1,6 +1,8 @@
 // The window's options and settings.
 #include "platform/host/window_options.h"
 
+#include <utility>
+
 #include "platform/pc/ascii.h"
 
 namespace host {
@@ -89,12 +91,15 @@ std::optional<std::string> apply_setting(WindowSettings& settings, std::string_v
         return std::nullopt;
     }
     if (name == "filter") {
-        if (value != "nearest" && value != "sharp" && value != "crt")
-            return "filter is nearest, sharp or crt, not " + quoted;
-        settings.filter = value == "sharp" ? Filter::SharpBilinear
-                          : value == "crt" ? Filter::Crt
-                                           : Filter::Nearest;
-        return std::nullopt;
+        constexpr std::pair<std::string_view, Filter> kFilters[] = {
+            {"nearest", Filter::Nearest}, {"sharp", Filter::SharpBilinear}, {"crt", Filter::Crt}};
+        for (auto [filter_name, filter] : kFilters) {
+            if (value == filter_name) {
+                settings.filter = filter;
+                return std::nullopt;
+            }
+        }
+        return "filter is nearest, sharp or crt, not " + quoted;
     }
     bool* flag = name == "fullscreen"        ? &settings.fullscreen
                  : name == "vsync"           ? &settings.vsync

@@ -27,34 +27,36 @@ void Window::redraw() {
 void Window::present(std::span<const std::uint8_t, vga::kMemoryBytes> pixels,
                      std::span<const vga::DacColour, vga::kDacEntries> dac) {
     if (window_ == nullptr || settings_.text_mode) return;
+    // Only the rows whose pixels differ, or that show a colour the DAC changed, are drawn
+    // again: the palette's cycles change a few colours every few frames. The first frame is
+    // drawn whole.
+    std::array<bool, vga::kDacEntries> changed{};
+    bool any_changed = !have_frame_;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        const vga::DacColour &now = dac[i], &shown = shown_dac_[i];
+        changed[i] = now.red != shown.red || now.green != shown.green || now.blue != shown.blue;
+        any_changed = any_changed || changed[i];
+    }
+    auto row_dirty = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * vga::kWidth;
+        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(at);
+        return !have_frame_ ||
+               std::memcmp(pixels.data() + at, shown_pixels_.data() + at, vga::kWidth) != 0 ||
+               (any_changed && std::any_of(row, row + vga::kWidth,
+                                           [&](std::uint8_t index) { return changed[index]; }));
+    };
     int first = 0, last = vga::kHeight;
-    if (have_frame_) {
-        // Only the rows whose pixels differ, or that show a colour the DAC changed, are drawn
-        // again: the palette's cycles change a few colours every few frames.
-        std::array<bool, vga::kDacEntries> changed{};
-        bool any_changed = false;
-        for (std::size_t i = 0; i < changed.size(); ++i) {
-            const vga::DacColour &now = dac[i], &shown = shown_dac_[i];
-            changed[i] = now.red != shown.red || now.green != shown.green || now.blue != shown.blue;
-            any_changed = any_changed || changed[i];
-        }
-        auto row_dirty = [&](int y) {
-            const std::size_t at = static_cast<std::size_t>(y) * vga::kWidth;
-            if (std::memcmp(pixels.data() + at, shown_pixels_.data() + at, vga::kWidth) != 0)
-                return true;
-            return any_changed &&
-                   std::any_of(pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                               pixels.begin() + static_cast<std::ptrdiff_t>(at) + vga::kWidth,
-                               [&](std::uint8_t index) { return changed[index]; });
-        };
-        while (first < last && !row_dirty(first)) ++first;
-        while (last > first && !row_dirty(last - 1)) --last;
+    while (first < last && !row_dirty(first)) ++first;
+    while (last > first && !row_dirty(last - 1)) --last;
+    // The colours are taken even when no row shows a changed one, so that the next frame
+    // compares with them and not again with the old ones.
+    if (any_changed) {
+        std::copy(dac.begin(), dac.end(), shown_dac_.begin());
+        palette_ = platform::argb_palette(dac);
     }
     if (first < last) {
         std::copy(pixels.begin(), pixels.end(), shown_pixels_.begin());
-        std::copy(dac.begin(), dac.end(), shown_dac_.begin());
         have_frame_ = true;
-        palette_ = platform::argb_palette(dac);
         dirty_first_ = std::min(dirty_first_, first);
         dirty_last_ = std::max(dirty_last_, last);
     }

@@ -31,8 +31,7 @@ TEST(GameWindow, HeldArrowWalksAndEscQuits) {
     options.cwd = game.dir().path();
     options.timeout_s = 60;
     const auto result =
-        test::run("/usr/bin/xvfb-run",
-                  {"-a", "/bin/sh", "-c", script, test::program("zanto").string()}, options);
+        test::run_on_xvfb(script, options, "1280x1024x24", {test::program("zanto").string()});
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     const auto passes = game.trace();
     ASSERT_FALSE(passes.empty());

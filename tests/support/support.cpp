@@ -289,8 +289,27 @@ RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& scrip
     RunOptions options;
     options.cwd = cwd;
     options.timeout_s = timeout_s;
-    return run("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", script},
-               options);
+    return run_on_xvfb(script, options);
+}
+
+RunResult run_on_xvfb(const std::string& script, const RunOptions& options,
+                      const std::string& screen, const std::vector<std::string>& script_args) {
+    // The server writes the display it took to descriptor 3 once it accepts clients.
+    const std::string wrapper =
+        "display=$(mktemp)\n"
+        "Xvfb -displayfd 3 -nolisten tcp -screen 0 \"$0\" 3>\"$display\" 2>/dev/null &\n"
+        "xvfb=$!\n"
+        "for i in $(seq 200); do [ -s \"$display\" ] && break; sleep 0.05; done\n"
+        "DISPLAY=:$(cat \"$display\"); rm -f \"$display\"\n"
+        "[ \"$DISPLAY\" != : ] || { kill $xvfb; echo 'Xvfb did not start' >&2; exit 90; }\n"
+        "export DISPLAY\n"
+        "script=$1; shift\n"
+        "/bin/sh -c \"$script\" \"$@\"; status=$?\n"
+        "kill $xvfb; wait $xvfb 2>/dev/null\n"
+        "exit $status\n";
+    std::vector<std::string> args = {"-c", wrapper, screen, script};
+    args.insert(args.end(), script_args.begin(), script_args.end());
+    return run("/bin/sh", args, options);
 }
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file) {

@@ -85,7 +85,7 @@ std::vector<std::string> lines(const std::string& text);
 std::vector<std::string> temporary_files(const std::filesystem::path& dir);
 
 // For the window tests: whether a program is on PATH, a path in single quotes for the
-// shell, and a shell script run on a fresh 1024 x 768 X server of its own (xvfb-run -a).
+// shell, and a shell script run on a fresh X server of its own (1024 x 768 unless given).
 bool have_program(const std::string& name);
 
 // The programs of names that are not on PATH, joined by " and "; empty when all are there.
@@ -94,11 +94,11 @@ std::string missing_programs(std::initializer_list<std::string> names);
 // for want of a program.
 bool in_ci();
 
-// At the top of a window test: xvfb-run, xdotool and the further programs named must be
+// At the top of a window test: Xvfb, xdotool and the further programs named must be
 // installed. Without them the test is skipped, or under CI fails.
 #define ZANTO_NEED_WINDOW_TOOLS(...)                                                          \
     if (const std::string missing_ =                                                          \
-            test::missing_programs({"xvfb-run", "xdotool" __VA_OPT__(, ) __VA_ARGS__});       \
+            test::missing_programs({"Xvfb", "xdotool" __VA_OPT__(, ) __VA_ARGS__});           \
         !missing_.empty()) {                                                                  \
         if (test::in_ci()) FAIL() << missing_ << " is not installed, and CI runs every test"; \
         GTEST_SKIP() << missing_ << " is not installed";                                      \
@@ -106,6 +106,12 @@ bool in_ci();
 std::string shell_quoted(const std::filesystem::path& path);
 RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& script,
                       int timeout_s = 60);
+// The same with the run's options, the server's screen ("WxHxDEPTH") and arguments for the
+// script ($0, $1, ...). Xvfb picks a display number no other server has (-displayfd), so
+// window tests run side by side without taking each other's display.
+RunResult run_on_xvfb(const std::string& script, const RunOptions& options,
+                      const std::string& screen = "1024x768x24",
+                      const std::vector<std::string>& script_args = {});
 
 // An 8-bit indexed PNG as --shot writes it.
 struct IndexedImage {

@@ -61,9 +61,7 @@ class GameDir {
             "  done\n"
             "  echo \"$g\"\n"
             "}\n";
-        return test::run("/usr/bin/xvfb-run",
-                         {"-a", "-s", "-screen 0 " + screen, "/bin/sh", "-c", prelude + script},
-                         options);
+        return test::run_on_xvfb(prelude + script, options, screen);
     }
 
   private:

@@ -35,17 +35,21 @@ KEYS
 
 cat > "$work/measure.py" <<'PY'
 import resource, subprocess, sys, time
+# What this interpreter's children used before (a version manager's shim runs some before
+# it starts Python) is not the program's.
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
 start = time.monotonic()
 code = subprocess.call(sys.argv[1:])
 wall = time.monotonic() - start
-usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-cpu = usage.ru_utime + usage.ru_stime
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+user, system = after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime
+cpu = user + system
 goal = 700 / 70.086
 print("exit code %d (124: the frame limit)" % code)
 print("wall time %.3f s for 700 retraces (goal %.3f s, off by %+.2f %%)"
       % (wall, goal, 100 * (wall - goal) / goal))
 print("CPU time %.3f s (user %.3f s, system %.3f s): %.2f %% of one core (goal under 5 %%)"
-      % (cpu, usage.ru_utime, usage.ru_stime, 100 * cpu / wall))
+      % (cpu, user, system, 100 * cpu / wall))
 PY
 
 options="-S --keys play.keys --frames 700"

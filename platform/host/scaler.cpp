@@ -36,6 +36,13 @@ void blend_line(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* o
         mixed[i] = static_cast<std::uint8_t>((from[i] * v + to[i] * w) >> 8);
 }
 
+bool runs_vector_loops(Loops loops) {
+    if constexpr (ZANTO_SCALER_AVX512)
+        return loops == Loops::Fastest && avx512::available();
+    else
+        return false;
+}
+
 }  // namespace
 
 PixelRect place_picture(int width, int height, const PictureLayout& layout) {
@@ -57,7 +64,7 @@ PixelRect place_picture(int width, int height, const PictureLayout& layout) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-Scaler::Scaler(int width, int height, const PictureLayout& layout)
+Scaler::Scaler(int width, int height, const PictureLayout& layout, Loops loops)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       picture_(place_picture(width_, height_, layout)),
@@ -71,19 +78,15 @@ Scaler::Scaler(int width, int height, const PictureLayout& layout)
         for (std::size_t c = 0; c < columns_.size(); ++c)
             if (columns_[c].weight != 0 || columns_[c].index != static_cast<int>(c) / k)
                 repeat_ = 0;
+    if (repeat_ != 0 && runs_vector_loops(loops)) {
+        vector_ = true;
+        vector_repeat_.emplace_back(repeat_);
+    }
     if (layout.filter == Filter::Crt && repeat_ >= kCrtFirstScale) {
-        // The last third (a line at least) of each source row's lines is a scan line's gap.
-        crt_.nearest.resize(line_.size());
-        crt_.across.resize(line_.size());
-        crt_.black.assign(line_.size(), kBlack);
-        crt_dark_.assign(rows_.size(), false);
-        for (std::size_t first = 0; first < rows_.size();) {
-            std::size_t end = first;
-            while (end < rows_.size() && rows_[end].index == rows_[first].index) ++end;
-            const std::size_t dark = std::max<std::size_t>(1, (end - first) / 3);
-            for (std::size_t j = end - dark; j < end; ++j) crt_dark_[j] = true;
-            first = end;
-        }
+        crt_ = true;
+        crt_lines_.nearest.resize(line_.size());
+        crt_lines_.across.resize(line_.size());
+        crt_lines_.black.assign(line_.size(), kBlack);
     }
 }
 
@@ -185,7 +188,14 @@ void Scaler::pair_row(const std::uint8_t* source, std::uint32_t* row) const {
     }
 }
 
-void Scaler::update_pairs(const ArgbPalette& palette) {
+void Scaler::update_tables(const ArgbPalette& palette) {
+    if (vector_) {
+        if (palette != planes_palette_) {
+            planes_ = avx512::planes(palette);
+            planes_palette_ = palette;
+        }
+        return;
+    }
     if (repeat_ != 1 && repeat_ != 2) return;
     if (pairs_.empty()) {
         pairs_.resize(std::size_t{1} << 16);
@@ -213,17 +223,17 @@ void Scaler::update_pairs(const ArgbPalette& palette) {
 void Scaler::crt_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* lit,
                      std::uint32_t* gap) {
     const int k = repeat_;
-    scale_row(source, palette, crt_.nearest.data());
-    std::uint32_t* across = crt_.across.data();
+    scale_row(source, palette, crt_lines_.nearest.data());
+    std::uint32_t* across = crt_lines_.across.data();
     for (int x = 0; x < vga::kWidth; ++x, across += k) {
         const std::uint32_t colour = palette[source[x]];
         across[0] = x > 0 ? palette[source[x - 1]] : colour;
         for (int i = 1; i + 1 < k; ++i) across[i] = colour;
         across[k - 1] = x + 1 < vga::kWidth ? palette[source[x + 1]] : colour;
     }
-    const std::size_t pixels = crt_.nearest.size();
-    blend_line(crt_.nearest.data(), crt_.across.data(), lit, pixels, kCrtSeamWeight);
-    blend_line(lit, crt_.black.data(), gap, pixels, kCrtGapWeight);
+    const std::size_t pixels = crt_lines_.nearest.size();
+    blend_line(crt_lines_.nearest.data(), crt_lines_.across.data(), lit, pixels, kCrtSeamWeight);
+    blend_line(lit, crt_lines_.black.data(), gap, pixels, kCrtGapWeight);
 }
 
 void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* out, int pitch_px) {
@@ -239,35 +249,59 @@ void Scaler::draw_all(Frame frame, const ArgbPalette& palette, std::uint32_t* ou
     draw_rows(frame, palette, 0, vga::kHeight, out, pitch_px);
 }
 
+void Scaler::draw_line(const std::uint8_t* source, const ArgbPalette& palette, Rows rows) {
+    // The monitor's look: the last third of the rows (one at least) are the gap.
+    Rows gap{};
+    if (crt_) {
+        gap.count = std::max(1, rows.count / 3);
+        rows.count -= gap.count;
+        gap.first = rows.first + rows.pitch * rows.count;
+        gap.pitch = rows.pitch;
+    }
+    // The first row of each is drawn and copied into the others, which is faster than
+    // drawing them all, as the copies write whole lines in order.
+    bool drawn = false;
+    if constexpr (ZANTO_SCALER_AVX512) {
+        if (vector_ && crt_)
+            avx512::crt(source, planes_, vector_repeat_.front(), kCrtSeamWeight, kCrtGapWeight,
+                        rows.first, gap.first);
+        else if (vector_)
+            avx512::repeat(source, planes_, vector_repeat_.front(), rows.first);
+        drawn = vector_;
+    }
+    if (!drawn && crt_)
+        crt_row(source, palette, rows.first, gap.first);
+    else if (!drawn)
+        scale_row(source, palette, rows.first);
+    for (const Rows& same : {rows, gap})
+        for (int r = 1; r < same.count; ++r)
+            std::memcpy(same.first + same.pitch * r, same.first,
+                        line_.size() * sizeof(std::uint32_t));
+}
+
 std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, int first, int last,
                                       std::uint32_t* out, int pitch_px) {
-    update_pairs(palette);
+    update_tables(palette);
     int begin = -1, end = -1;
-    const Tap* copied = nullptr;     // the tap of the row above, when it was written just now
     line_index_ = next_index_ = -1;  // the lines of another frame
-    for (std::size_t j = 0; j < rows_.size(); ++j) {
+    for (std::size_t j = 0; j < rows_.size();) {
+        // The output rows from j on that show the same.
         const Tap& tap = rows_[j];
+        std::size_t same = 1;
+        while (j + same < rows_.size() && rows_[j + same].index == tap.index &&
+               rows_[j + same].weight == tap.weight)
+            ++same;
         const int top = tap.index, bottom = tap.weight == 0 ? tap.index : tap.index + 1;
         if (bottom < first || top >= last) {
-            copied = nullptr;
+            j += same;
             continue;
         }
         const int y = picture_.y + static_cast<int>(j);
-        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch_px + picture_.x;
+        const Rows rows{out + static_cast<std::ptrdiff_t>(y) * pitch_px + picture_.x, pitch_px,
+                        static_cast<int>(same)};
         const std::uint8_t* source = frame.data() + tap.index * vga::kWidth;
-        if (!crt_dark_.empty()) {
-            // The row's line and its darkened copy, made once for all the lines they fill.
-            if (line_index_ != tap.index) {
-                crt_row(source, palette, line_.data(), next_line_.data());
-                line_index_ = tap.index;
-            }
-            const auto& line = crt_dark_[j] ? next_line_ : line_;
-            std::memcpy(row, line.data(), line.size() * sizeof(std::uint32_t));
-        } else if (copied != nullptr && copied->index == tap.index &&
-                   copied->weight == tap.weight && tap.weight == 0) {
-            std::memcpy(row, row - pitch_px, line_.size() * sizeof(std::uint32_t));
-        } else if (tap.weight == 0) {
-            scale_row(source, palette, row);
+        if (tap.weight == 0) {
+            draw_line(source, palette, rows);
         } else {
             // Rows are drawn top to bottom, so the lower line of one blend is often the
             // upper line of the next: the two scaled lines are kept while they serve.
@@ -284,11 +318,13 @@ std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, i
                 scale_row(source + vga::kWidth, palette, next_line_.data());
                 next_index_ = tap.index + 1;
             }
-            blend_line(line_.data(), next_line_.data(), row, line_.size(), tap.weight);
+            for (int r = 0; r < rows.count; ++r)
+                blend_line(line_.data(), next_line_.data(), rows.first + rows.pitch * r,
+                           line_.size(), tap.weight);
         }
-        copied = &tap;
         if (begin < 0) begin = y;
-        end = y + 1;
+        end = y + rows.count;
+        j += same;
     }
     if (begin < 0) return {0, 0};
     return {begin, end};

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host/backend.h"
+#include "platform/host/scaler_avx512.h"
 #include "platform/pc/vga.h"
 
 namespace host {
@@ -42,11 +43,15 @@ PixelRect place_picture(int width, int height, const PictureLayout& layout);
 using Frame = std::span<const std::uint8_t, vga::kMemoryBytes>;   // video memory
 using ArgbPalette = std::array<std::uint32_t, vga::kDacEntries>;  // the DAC, 0xAARRGGBB
 
+// Which inner loops draw: the fastest this CPU runs (AVX-512 where it has it), or the
+// portable ones, which tests compare with them.
+enum class Loops { Fastest, Portable };
+
 // Draws 320 x 200 frames into an output of a fixed size; one per window size. out points
 // at the output's first pixel, rows pitch_px pixels apart.
 class Scaler {
   public:
-    Scaler(int width, int height, const PictureLayout& layout);
+    Scaler(int width, int height, const PictureLayout& layout, Loops loops = Loops::Fastest);
 
     const PixelRect& picture() const { return picture_; }
 
@@ -65,22 +70,31 @@ class Scaler {
         int weight = 0;
     };
     static std::vector<Tap> taps(int source, int target, Filter filter);
+    // Where a line is drawn: count rows from first, pitch pixels apart.
+    struct Rows {
+        std::uint32_t* first = nullptr;
+        int pitch = 0;
+        int count = 0;
+    };
+    // One source row into the rows that show it unblended: nearest, or the monitor's look
+    // with its last rows as the scan line's gap.
+    void draw_line(const std::uint8_t* source, const ArgbPalette& palette, Rows rows);
     void scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                    std::uint32_t* row) const;
     void pair_row(const std::uint8_t* source, std::uint32_t* row) const;
     void crt_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* lit,
                  std::uint32_t* gap);
-    // Brings the pair table up to the palette (for a picture drawn one to one).
-    void update_pairs(const ArgbPalette& palette);
+    // Brings the tables the rows are drawn with up to the palette.
+    void update_tables(const ArgbPalette& palette);
 
     int width_, height_;
     PixelRect picture_;
     std::vector<Tap> columns_, rows_;
-    int repeat_ = 0;  // each source pixel this many times across, or 0: by the column taps
-    std::vector<bool> crt_dark_;  // the monitor's look: which output rows are gaps; else empty
+    int repeat_ = 0;    // each source pixel this many times across, or 0: by the column taps
+    bool crt_ = false;  // the monitor's look, at this scale
     struct CrtLines {
         std::vector<std::uint32_t> nearest, across, black;  // a row as drawn, across its seams
-    } crt_;
+    } crt_lines_;
     std::vector<std::uint32_t> line_, next_line_;  // scaled source rows, for blending
     int line_index_ = -1, next_index_ = -1;        // which rows they are, -1 none
     // Two source pixels' colours, in the order they are drawn, for each pair of indices
@@ -90,6 +104,12 @@ class Scaler {
     };
     std::vector<PixelPair> pairs_;
     ArgbPalette pair_palette_{};
+    // The AVX-512 loops, at whole multiples on a CPU that has them: the palette's tables,
+    // the palette they were made from, and how a row is repeated.
+    bool vector_ = false;
+    avx512::Planes planes_;
+    ArgbPalette planes_palette_{};
+    std::vector<avx512::Repeat> vector_repeat_;  // one when vector_, else empty
 };
 
 }  // namespace host

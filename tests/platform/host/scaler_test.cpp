@@ -1,5 +1,6 @@
 // Where the window's picture sits and how its pixels are scaled: 4:3, integer multiples,
-// black borders, nearest-neighbour and sharp-bilinear, and redrawing changed rows only.
+// black borders, nearest-neighbour, sharp-bilinear and the monitor's look, and redrawing
+// changed rows only; each drawn by the fastest loops this CPU runs and by the portable ones.
 #include "platform/host/scaler.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ namespace {
 using host::Filter;
 using host::PictureLayout;
 using host::PixelRect;
-using host::Scaler;
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
@@ -80,7 +80,7 @@ host::ArgbPalette counting_palette() {
 
 // Which source pixel each output pixel shows, as x + 1000 * y (-1 on the borders): the
 // frame is drawn three times, with each byte of that number as the palette index.
-std::vector<int> sources(int width, int height, const PictureLayout& l) {
+std::vector<int> sources(int width, int height, const PictureLayout& l, host::Loops loops) {
     std::vector<int> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (int byte = 0; byte < 3; ++byte) {
         Frame frame;
@@ -89,7 +89,8 @@ std::vector<int> sources(int width, int height, const PictureLayout& l) {
                 frame[static_cast<std::size_t>(y * 320 + x)] =
                     static_cast<std::uint8_t>((x + 1000 * y) >> (8 * byte));
         Output out(width, height);
-        Scaler(width, height, l).draw_all(frame, counting_palette(), out.data(), width);
+        host::Scaler(width, height, l, loops)
+            .draw_all(frame, counting_palette(), out.data(), width);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const int value = static_cast<int>(out.pixels[i] & 0xFFFFFF) - 1;
             shown[i] = value < 0 ? -1 : shown[i] | value << (8 * byte);
@@ -98,7 +99,18 @@ std::vector<int> sources(int width, int height, const PictureLayout& l) {
     return shown;
 }
 
-TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
+// The scaler's tests, once with each set of loops.
+class Scaler : public ::testing::TestWithParam<host::Loops> {
+  protected:
+    host::Scaler make(int width, int height, const PictureLayout& l) const {
+        return host::Scaler(width, height, l, GetParam());
+    }
+    std::vector<int> sources(int width, int height, const PictureLayout& l) const {
+        return ::sources(width, height, l, GetParam());
+    }
+};
+
+TEST_P(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
     const int w = 1920, h = 1080;
     const auto shown = sources(w, h, layout(true, true));
     auto at = [&](int x, int y) { return shown[pixel_index(x, y, w)]; };
@@ -116,28 +128,31 @@ TEST(Scaler, IntegerScaleRepeatsEachPixelWithBlackBorders) {
     // The borders are black, the picture its palette's colours.
     Frame frame{};
     Output out(w, h);
-    Scaler(w, h, layout(true, true)).draw_all(frame, counting_palette(), out.data(), w);
+    make(w, h, layout(true, true)).draw_all(frame, counting_palette(), out.data(), w);
     EXPECT_EQ(out.at(0, 0), kBlack);
     EXPECT_EQ(out.at(320, 60), 0xFF000001u);
 }
 
 // One scaler drawing frame after frame while the palette changes (a colour, a range as the
-// game's cycles rotate them, all of them as a fade): each frame shows the palette it was
-// drawn with, pixel for pixel as the plain conversion gives it.
-TEST(Scaler, EachFrameShowsItsOwnPalette) {
+// game's cycles rotate them, all of them as a fade, all with other alphas): each frame shows the
+// palette it was drawn with, pixel for pixel as the plain conversion gives it.
+TEST_P(Scaler, EachFrameShowsItsOwnPalette) {
     Frame frame;
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<std::uint8_t>((i * 7 + i / 320 * 13) & 0xFF);
-    for (int k = 1; k <= 3; ++k) {
+    for (int k = 1; k <= 5; ++k) {
         const int w = 320 * k, h = 200 * k;
-        Scaler scaler(w, h, layout(false, true));
+        auto scaler = make(w, h, layout(false, true));
         host::ArgbPalette palette = counting_palette();
-        for (int change = 0; change < 4; ++change) {
+        for (int change = 0; change < 5; ++change) {
             if (change == 1) palette[7] = 0xFF00FF00u;
             if (change == 2)
                 std::rotate(palette.begin() + 80, palette.begin() + 81, palette.begin() + 96);
             if (change == 3)
                 for (auto& colour : palette) colour = (colour ^ 0x00FFFFFFu) | 0xFF000000u;
+            if (change == 4)  // colours of every alpha, which the DAC never gives
+                for (std::size_t i = 0; i < palette.size(); ++i)
+                    palette[i] = static_cast<std::uint32_t>(i * 0x9E3779B9u);
             Output out(w, h);
             scaler.draw_all(frame, palette, out.data(), w);
             int wrong = 0;
@@ -162,7 +177,7 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     return mixed;
 }
 
-TEST(Scaler, CrtShowsScanLinesAndSoftSeamsFromScaleThree) {
+TEST_P(Scaler, CrtShowsScanLinesAndSoftSeamsFromScaleThree) {
     Frame frame;
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<std::uint8_t>((i * 5 + i / 320 * 11) & 0xFF);
@@ -174,7 +189,7 @@ TEST(Scaler, CrtShowsScanLinesAndSoftSeamsFromScaleThree) {
         for (int k = 1; k <= 5; ++k) {
             const int w = 320 * k, h = (aspect ? 240 : 200) * k;
             Output out(w, h);
-            Scaler(w, h, layout(aspect, true, Filter::Crt)).draw_all(frame, palette, out.data(), w);
+            make(w, h, layout(aspect, true, Filter::Crt)).draw_all(frame, palette, out.data(), w);
             // Each output row's source line, as nearest-neighbour takes it.
             std::vector<int> line(static_cast<std::size_t>(h));
             for (int y = 0; y < h; ++y)
@@ -204,7 +219,7 @@ TEST(Scaler, CrtShowsScanLinesAndSoftSeamsFromScaleThree) {
 
 // Every pixel at every whole multiple, with and without the 4:3 shape: source column
 // x / k, and the line whose band of the picture's height holds the row's centre.
-TEST(Scaler, WholeMultiplesShowTheirSourcePixelEverywhere) {
+TEST_P(Scaler, WholeMultiplesShowTheirSourcePixelEverywhere) {
     for (bool aspect : {true, false}) {
         for (int k = 1; k <= 6; ++k) {
             const int w = 320 * k, h = (aspect ? 240 : 200) * k;
@@ -220,7 +235,7 @@ TEST(Scaler, WholeMultiplesShowTheirSourcePixelEverywhere) {
     }
 }
 
-TEST(Scaler, AspectShowsEveryLineOneOrTwoTimesTallerInOrder) {
+TEST_P(Scaler, AspectShowsEveryLineOneOrTwoTimesTallerInOrder) {
     for (int scale : {1, 2, 3, 5}) {
         const int w = 320 * scale, h = 240 * scale;
         const auto shown = sources(w, h, layout(true, true));
@@ -239,7 +254,7 @@ TEST(Scaler, AspectShowsEveryLineOneOrTwoTimesTallerInOrder) {
     }
 }
 
-TEST(Scaler, NearestAtOtherSizesTakesWholeSourcePixelsInOrder) {
+TEST_P(Scaler, NearestAtOtherSizesTakesWholeSourcePixelsInOrder) {
     const int w = 1000, h = 700;
     const auto shown = sources(w, h, layout(true, false));
     const PixelRect p = host::place_picture(w, h, layout(true, false));
@@ -264,16 +279,16 @@ Frame varied_frame() {
     return frame;
 }
 
-TEST(Scaler, SharpBilinearAtAWholeMultipleIsNearest) {
+TEST_P(Scaler, SharpBilinearAtAWholeMultipleIsNearest) {
     const Frame frame = varied_frame();
     Output nearest(640, 400), sharp(640, 400);
-    Scaler(640, 400, layout(false, true)).draw_all(frame, counting_palette(), nearest.data(), 640);
-    Scaler(640, 400, layout(false, true, Filter::SharpBilinear))
+    make(640, 400, layout(false, true)).draw_all(frame, counting_palette(), nearest.data(), 640);
+    make(640, 400, layout(false, true, Filter::SharpBilinear))
         .draw_all(frame, counting_palette(), sharp.data(), 640);
     EXPECT_EQ(nearest.pixels, sharp.pixels);
 }
 
-TEST(Scaler, SharpBilinearBlendsOnlyTheSeams) {
+TEST_P(Scaler, SharpBilinearBlendsOnlyTheSeams) {
     // Left half red, right half blue: at 1000 pixels across only the columns at the cut
     // between the halves mix the two, keeping the alpha and the sum of the channels.
     Frame frame;
@@ -284,7 +299,7 @@ TEST(Scaler, SharpBilinearBlendsOnlyTheSeams) {
     palette[1] = 0xFFFF0000u;
     palette[2] = 0xFF0000FFu;
     Output out(1000, 625);
-    Scaler scaler(out.width, out.height, layout(false, false, Filter::SharpBilinear));
+    auto scaler = make(out.width, out.height, layout(false, false, Filter::SharpBilinear));
     scaler.draw_all(frame, palette, out.data(), out.width);
     ASSERT_EQ(scaler.picture(), (PixelRect{0, 0, 1000, 625}));
     std::set<int> mixed;
@@ -303,7 +318,7 @@ TEST(Scaler, SharpBilinearBlendsOnlyTheSeams) {
     EXPECT_EQ(out.at(501, 624), palette[2]);
 }
 
-TEST(Scaler, SharpBilinearMixesNeighbouringLines) {
+TEST_P(Scaler, SharpBilinearMixesNeighbouringLines) {
     // Line y has index y: between two lines an output row is a mix of their colours.
     Frame frame;
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i / 320);
@@ -311,7 +326,7 @@ TEST(Scaler, SharpBilinearMixesNeighbouringLines) {
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i % 2 == 0 ? 0xFF0000 : 0x0000FF);
     Output out(1000, 750);
-    Scaler(out.width, out.height, layout(true, false, Filter::SharpBilinear))
+    make(out.width, out.height, layout(true, false, Filter::SharpBilinear))
         .draw_all(frame, palette, out.data(), out.width);
     int mixed = 0, pure = 0;
     for (int y = 0; y < out.height; ++y) {
@@ -325,11 +340,11 @@ TEST(Scaler, SharpBilinearMixesNeighbouringLines) {
     EXPECT_GE(pure, 490);
 }
 
-TEST(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
+TEST_P(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
     Frame frame = varied_frame();
     const auto palette = counting_palette();
     Output out(640, 480);
-    Scaler scaler(out.width, out.height, layout(true, true));
+    auto scaler = make(out.width, out.height, layout(true, true));
     scaler.draw_all(frame, palette, out.data(), out.width);
     const auto before = out.pixels;
     frame[10 * 320 + 5] = 200;
@@ -350,23 +365,29 @@ TEST(Scaler, DrawRowsWritesOnlyTheRowsThatShowTheChangedLines) {
     }
 }
 
-TEST(Scaler, DrawRowsOfNothingWritesNothing) {
+TEST_P(Scaler, DrawRowsOfNothingWritesNothing) {
     const Frame frame = varied_frame();
     Output out(640, 480);
-    Scaler scaler(out.width, out.height, layout(true, true));
+    auto scaler = make(out.width, out.height, layout(true, true));
     EXPECT_EQ(scaler.draw_rows(frame, counting_palette(), 50, 50, out.data(), out.width),
               (std::pair<int, int>{0, 0}));
     for (std::uint32_t pixel : out.pixels) ASSERT_EQ(pixel, 0x12345678u);
 }
 
-TEST(Scaler, WritesWithinARowPitchLongerThanTheOutput) {
+TEST_P(Scaler, WritesWithinARowPitchLongerThanTheOutput) {
     const Frame frame = varied_frame();
     const int pitch = 700;
     Output out(pitch, 480);
-    Scaler(640, 480, layout(true, true)).draw_all(frame, counting_palette(), out.data(), pitch);
+    make(640, 480, layout(true, true)).draw_all(frame, counting_palette(), out.data(), pitch);
     for (int y = 0; y < 480; ++y)
         for (int x = 640; x < pitch; ++x) ASSERT_EQ(out.at(x, y), 0x12345678u);
     EXPECT_EQ(out.at(639, 479), counting_palette()[frame[vga::kMemoryBytes - 1]]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, Scaler,
+                         ::testing::Values(host::Loops::Fastest, host::Loops::Portable),
+                         [](const ::testing::TestParamInfo<host::Loops>& loops) {
+                             return loops.param == host::Loops::Fastest ? "Fastest" : "Portable";
+                         });
 
 }  // namespace

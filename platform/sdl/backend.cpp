@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -100,8 +101,17 @@ class SdlBackend final : public Backend {
         // What came while sleep_until waited out a minimised window, first.
         events.insert(events.end(), held_input_.begin(), held_input_.end());
         held_input_.clear();
+        // Asking the display for its events takes a few system calls; a program reads the
+        // keyboard and the clock several times a frame, within microseconds, so the display
+        // is asked at most once a millisecond, and the events taken are drained in one go.
+        const auto now = RefreshClock::Clock::now();
+        if (now - last_pump_ >= kPumpInterval) {
+            SDL_PumpEvents();
+            last_pump_ = now;
+        }
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event, events);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(event, events);
     }
 
     void sleep_until(std::uint32_t count) override {
@@ -208,8 +218,10 @@ class SdlBackend final : public Backend {
     bool minimised_ = false;  // the window is minimised or hidden
     bool closing_ = false;    // the window was closed: the program is on its way out
     std::vector<InputEvent> held_input_;
+    RefreshClock::Clock::time_point last_pump_{};
 
     static constexpr Uint32 kMinimisedPollMs = 50;
+    static constexpr std::chrono::microseconds kPumpInterval{1000};
 };
 
 std::unique_ptr<Backend> make_backend(const WindowSettings& settings, std::string& error) {

@@ -142,6 +142,14 @@ void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uin
 
 }  // namespace
 
+void Scaler::draw_source(const std::uint8_t* source, const ArgbPalette& palette,
+                         std::uint32_t* row) {
+    if constexpr (ZANTO_SCALER_AVX512) {
+        if (vector_) return avx512::repeat(source, planes_, vector_repeat_.front(), row);
+    }
+    scale_row(source, palette, row);
+}
+
 void Scaler::scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                        std::uint32_t* row) const {
     switch (repeat_) {
@@ -222,6 +230,11 @@ void Scaler::update_tables(const ArgbPalette& palette) {
 // thirds. Whole lines are mixed at a time, which compilers turn into vector code.
 void Scaler::crt_row(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* lit,
                      std::uint32_t* gap) {
+    if constexpr (ZANTO_SCALER_AVX512) {
+        if (vector_)
+            return avx512::crt(source, planes_, vector_repeat_.front(), kCrtSeamWeight,
+                               kCrtGapWeight, lit, gap);
+    }
     const int k = repeat_;
     scale_row(source, palette, crt_lines_.nearest.data());
     std::uint32_t* across = crt_lines_.across.data();
@@ -260,19 +273,10 @@ void Scaler::draw_line(const std::uint8_t* source, const ArgbPalette& palette, R
     }
     // The first row of each is drawn and copied into the others, which is faster than
     // drawing them all, as the copies write whole lines in order.
-    bool drawn = false;
-    if constexpr (ZANTO_SCALER_AVX512) {
-        if (vector_ && crt_)
-            avx512::crt(source, planes_, vector_repeat_.front(), kCrtSeamWeight, kCrtGapWeight,
-                        rows.first, gap.first);
-        else if (vector_)
-            avx512::repeat(source, planes_, vector_repeat_.front(), rows.first);
-        drawn = vector_;
-    }
-    if (!drawn && crt_)
+    if (crt_)
         crt_row(source, palette, rows.first, gap.first);
-    else if (!drawn)
-        scale_row(source, palette, rows.first);
+    else
+        draw_source(source, palette, rows.first);
     for (const Rows& same : {rows, gap})
         for (int r = 1; r < same.count; ++r)
             std::memcpy(same.first + same.pitch * r, same.first,
@@ -310,17 +314,25 @@ std::pair<int, int> Scaler::draw_rows(Frame frame, const ArgbPalette& palette, i
                     line_.swap(next_line_);
                     std::swap(line_index_, next_index_);
                 } else {
-                    scale_row(source, palette, line_.data());
+                    draw_source(source, palette, line_.data());
                     line_index_ = tap.index;
                 }
             }
             if (next_index_ != tap.index + 1) {
-                scale_row(source + vga::kWidth, palette, next_line_.data());
+                draw_source(source + vga::kWidth, palette, next_line_.data());
                 next_index_ = tap.index + 1;
             }
-            for (int r = 0; r < rows.count; ++r)
-                blend_line(line_.data(), next_line_.data(), rows.first + rows.pitch * r,
-                           line_.size(), tap.weight);
+            for (int r = 0; r < rows.count; ++r) {
+                std::uint32_t* row = rows.first + rows.pitch * r;
+                if constexpr (ZANTO_SCALER_AVX512) {
+                    if (vector_) {
+                        avx512::blend(line_.data(), next_line_.data(), row, line_.size(),
+                                      tap.weight);
+                        continue;
+                    }
+                }
+                blend_line(line_.data(), next_line_.data(), row, line_.size(), tap.weight);
+            }
         }
         if (begin < 0) begin = y;
         end = y + rows.count;

@@ -79,6 +79,8 @@ class Scaler {
     // One source row into the rows that show it unblended: nearest, or the monitor's look
     // with its last rows as the scan line's gap.
     void draw_line(const std::uint8_t* source, const ArgbPalette& palette, Rows rows);
+    // One source row, unblended, into one row: by the fastest loops there are for it.
+    void draw_source(const std::uint8_t* source, const ArgbPalette& palette, std::uint32_t* row);
     void scale_row(const std::uint8_t* source, const ArgbPalette& palette,
                    std::uint32_t* row) const;
     void pair_row(const std::uint8_t* source, std::uint32_t* row) const;

@@ -178,6 +178,15 @@ ZANTO_AVX512 void repeat(const std::uint8_t* source, const Planes& planes, const
     }
 }
 
+ZANTO_AVX512 void blend(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out,
+                        std::size_t pixels, int weight) {
+    const __m512i keep = _mm512_set1_epi16(static_cast<short>(256 - weight));
+    const __m512i take = _mm512_set1_epi16(static_cast<short>(weight));
+    for (std::size_t i = 0; i < pixels; i += 16)
+        _mm512_storeu_si512(out + i,
+                            mix(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), keep, take));
+}
+
 ZANTO_AVX512 void crt(const std::uint8_t* source, const Planes& planes, const Repeat& how,
                       int seam_weight, int gap_weight, std::uint32_t* lit, std::uint32_t* gap) {
     // The row's colours, with room for the neighbours of its outer pixels, which have none

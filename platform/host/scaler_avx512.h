@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -48,6 +49,10 @@ bool available();
 // A row of 320 indices through the palette, each source pixel k times across, into out.
 void repeat(const std::uint8_t* source, const Planes& planes, const Repeat& how,
             std::uint32_t* out);
+
+// Two lines of pixels (a multiple of 16) mixed into out, weight/256 of the way to b.
+void blend(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, std::size_t pixels,
+           int weight);
 
 // The monitor's look (k of 3 or more): each source pixel k times across, its outer columns
 // mixed seam_weight/256 of the way to the neighbour across the seam, into lit, and that

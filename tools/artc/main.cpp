@@ -99,18 +99,18 @@ int preview_font(const std::vector<std::string>& a) {
     return 0;
 }
 
-// A whole decimal number of 0..limit, or nothing.
-std::optional<int> number(const std::string& text, int limit) {
+// A whole decimal number of low..high, or nothing.
+std::optional<int> number(const std::string& text, int low, int high) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > limit)
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         return std::nullopt;
     return value;
 }
 
 int draw_icon(const std::vector<std::string>& a) {
-    const auto tile = number(a[2], 255);
-    const auto size = number(a[3], 1024);
+    const auto tile = number(a[2], 0, 255);
+    const auto size = number(a[3], 1, 1024);
     if (!tile || !size) {
         std::cerr << "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n";
         return kBadUse;

@@ -154,6 +154,7 @@ TEST(Artc, IconIsATileCroppedMagnifiedAndCentredOnTransparency) {
           Case{"1", "2", "artc: tile 1 does not fit 2 pixels\n", 1},
           Case{"2", "8", "artc: the sheet has no tile 2\n", 1},
           Case{"1x", "8", "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n", 2},
+          Case{"1", "2000", "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n", 2},
           Case{"1", "0", "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n", 2}}) {
         auto bad = artc({"icon", (dir / "t.pal").string(), (dir / "t.sheet").string(), c.tile,
                          c.size, (dir / "bad.png").string()});

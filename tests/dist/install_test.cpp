@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One installation under a temporary prefix, shared by the suite.
-class Install : public ::testing::Test {
+class Installation : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         root_ = new test::TempDir;
@@ -29,7 +29,7 @@ class Install : public ::testing::Test {
     static fs::path usr(const std::string& path) { return root_->path() / "usr" / path; }
     static test::TempDir* root_;
 };
-test::TempDir* Install::root_ = nullptr;
+test::TempDir* Installation::root_ = nullptr;
 
 std::set<std::string> files_under(const fs::path& dir) {
     std::set<std::string> files;
@@ -47,7 +47,7 @@ const std::vector<std::string> kLevelFolderFiles = {
     "zanto.dat",   "zanto.fnt",   "level00.dat", "level01.dat", "level02.dat", "level03.dat",
     "level04.dat", "level05.dat", "level06.dat", "level07.dat", "level08.dat", "level09.dat"};
 
-TEST_F(Install, PutsEachFileWhereALinuxGameKeepsItAndNothingOfTheTests) {
+TEST_F(Installation, PutsEachFileWhereALinuxGameKeepsItAndNothingOfTheTests) {
     EXPECT_EQ(files_under(usr("games")), (std::set<std::string>{"zanto", "leveledit", "protogame",
                                                                 "keyscan", "zanto-levels"}));
     EXPECT_EQ(files_under(usr("lib/games/zanto")),
@@ -77,7 +77,7 @@ TEST_F(Install, PutsEachFileWhereALinuxGameKeepsItAndNothingOfTheTests) {
     }
 }
 
-TEST_F(Install, TheGameRunsInTheInstalledDataFromADirectoryWithoutIt) {
+TEST_F(Installation, TheGameRunsInTheInstalledDataFromADirectoryWithoutIt) {
     const test::TempDir dir;
     test::write_text(dir / "quit.keys", "1 down Esc\n");
     test::RunOptions options;
@@ -94,7 +94,7 @@ TEST_F(Install, TheGameRunsInTheInstalledDataFromADirectoryWithoutIt) {
     EXPECT_FALSE(fs::exists(usr("share/games/zanto/trace.txt")));
 }
 
-TEST_F(Install, TheGameRunsInTheCurrentDirectoryWhenItHoldsZantoDat) {
+TEST_F(Installation, TheGameRunsInTheCurrentDirectoryWhenItHoldsZantoDat) {
     const test::TempDir dir;
     for (const std::string& name : kLevelFolderFiles) dir.copy_data(name);
     // Without its font the game in this directory stops, which the installed data would not.
@@ -106,7 +106,7 @@ TEST_F(Install, TheGameRunsInTheCurrentDirectoryWhenItHoldsZantoDat) {
     EXPECT_NE(result.err.find("I/O error accessing font file"), std::string::npos) << result.err;
 }
 
-TEST_F(Install, ArgumentsAfterTheEndOfTheHostOptionsAreLeftAsTheyAre) {
+TEST_F(Installation, ArgumentsAfterTheEndOfTheHostOptionsAreLeftAsTheyAre) {
     const test::TempDir dir;
     test::write_text(dir / "quit.keys", "1 down Esc\n");
     test::RunOptions options;
@@ -119,7 +119,7 @@ TEST_F(Install, ArgumentsAfterTheEndOfTheHostOptionsAreLeftAsTheyAre) {
     EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
-TEST_F(Install, ZantoLevelsMakesAFolderOfOnesOwnLevelsAndNeverReplacesOne) {
+TEST_F(Installation, ZantoLevelsMakesAFolderOfOnesOwnLevelsAndNeverReplacesOne) {
     const test::TempDir dir;
     test::RunOptions options;
     options.cwd = dir.path();
@@ -142,7 +142,7 @@ TEST_F(Install, ZantoLevelsMakesAFolderOfOnesOwnLevelsAndNeverReplacesOne) {
     EXPECT_EQ(test::read_text(dir / "other/level03.dat"), "my own level");
 }
 
-TEST_F(Install, ZantoLevelsTakesOneDirectory) {
+TEST_F(Installation, ZantoLevelsTakesOneDirectory) {
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
         const auto result = test::run(usr("games/zanto-levels"), args);
         EXPECT_EQ(result.exit_code, 2);

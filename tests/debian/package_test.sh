@@ -16,7 +16,7 @@ fail() {
 
 # The tree as committed or being changed, without any build of it.
 mkdir "$work/src"
-tar -C "$source_dir" --exclude=./build --exclude=./.git --exclude='./obj-*' \
+tar -C "$source_dir" --exclude=./build --exclude='./build-*' --exclude=./.git --exclude='./obj-*' \
     --exclude=./debian/.debhelper --exclude=./debian/tmp --exclude=./debian/zanto \
     --exclude=./debian/zanto-tools -cf - . | tar -C "$work/src" -xf -
 start=$SECONDS

@@ -21,7 +21,7 @@ void flush_nothing(png_structp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor is made across that jump.
 bool encode_png(std::vector<std::uint8_t>& out, int width, int height, const std::uint8_t* pixels,
-                const png_color* colours, int colour_count) {
+                const png_color* colours, int colour_count, const std::vector<png_byte>& alpha) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -34,6 +34,8 @@ bool encode_png(std::vector<std::uint8_t>& out, int width, int height, const std
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, colour_count);
+    if (!alpha.empty())
+        png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
@@ -47,15 +49,23 @@ bool encode_png(std::vector<std::uint8_t>& out, int width, int height, const std
 
 bool write_indexed_png(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels,
-                       std::span<const std::array<std::uint8_t, 3>> palette) {
+                       std::span<const std::array<std::uint8_t, 3>> palette,
+                       int transparent_index) {
     if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) return false;
+    if (transparent_index >= static_cast<int>(palette.size())) return false;
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
     std::vector<png_color> colours;
     for (const auto& entry : palette) colours.push_back({entry[0], entry[1], entry[2]});
+    // tRNS lists the entries up to the last one that is not opaque.
+    std::vector<png_byte> alpha;
+    if (transparent_index >= 0) {
+        alpha.assign(static_cast<std::size_t>(transparent_index) + 1, 255);
+        alpha.back() = 0;
+    }
     std::vector<std::uint8_t> bytes;
     if (!encode_png(bytes, width, height, pixels.data(), colours.data(),
-                    static_cast<int>(colours.size())))
+                    static_cast<int>(colours.size()), alpha))
         return false;
     return write_whole_file(path, bytes) == 0;
 }

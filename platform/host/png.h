@@ -10,11 +10,14 @@ namespace platform {
 
 // Writes width x height palette indices (row by row) with the palette's entries as given
 // (at most 256), through write_whole_file (replace.h): a missing path or a regular file is
-// replaced all at once, a device or pipe written directly. False when the sizes do not fit
-// or the file cannot be written; nothing the writer did not create is removed.
+// replaced all at once, a device or pipe written directly. A transparent_index of 0..255
+// marks that entry fully transparent (a tRNS chunk), for icons; -1 leaves every entry opaque.
+// False when the sizes do not fit or the file cannot be written; nothing the writer did not
+// create is removed.
 bool write_indexed_png(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels,
-                       std::span<const std::array<std::uint8_t, 3>> palette);
+                       std::span<const std::array<std::uint8_t, 3>> palette,
+                       int transparent_index = -1);
 
 }  // namespace platform
 

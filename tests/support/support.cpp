@@ -377,6 +377,10 @@ IndexedImage read_png(const std::filesystem::path& file) {
     png_get_PLTE(png, info, &colours, &count);
     for (int i = 0; i < count; ++i)
         image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    png_bytep alpha = nullptr;
+    int alpha_count = 0;
+    if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) != 0)
+        image.alpha.assign(alpha, alpha + alpha_count);
     const auto width = static_cast<size_t>(image.width), height = static_cast<size_t>(image.height);
     image.pixels.resize(width * height);
     std::vector<png_bytep> rows(height);

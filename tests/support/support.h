@@ -118,6 +118,7 @@ struct IndexedImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;                  // palette indices, row by row
     std::vector<std::array<std::uint8_t, 3>> palette;  // RGB per index
+    std::vector<std::uint8_t> alpha;                   // tRNS: alpha per index, empty when none
     std::uint8_t at(int x, int y) const {
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }

@@ -1,4 +1,4 @@
-// Encoders of the data files and painters of the contact sheet and the font preview.
+// Encoders of the data files and painters of the contact sheet, the font preview and the icons.
 #include "art_output.h"
 
 #include <algorithm>
@@ -221,6 +221,36 @@ Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
         y0 += rows * kPy + kMargin;
     }
     return canvas.take(rgb_table(palette));
+}
+
+Parsed<Image> render_icon(const Palette& palette, const Sheet& sheet, int tile, int size) {
+    if (tile < 0 || static_cast<std::size_t>(tile) >= sheet.tiles.size())
+        return SourceError{0, "the sheet has no tile " + std::to_string(tile)};
+    const TilePixels& t = sheet.tiles[static_cast<std::size_t>(tile)];
+    auto pixel = [&](int x, int y) { return t[static_cast<std::size_t>(y * kTileWidth + x)]; };
+    int left = kTileWidth, top = kTileHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kTileHeight; ++y) {
+        for (int x = 0; x < kTileWidth; ++x) {
+            if (pixel(x, y) == sheet.key) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return SourceError{0, "tile " + std::to_string(tile) + " is transparent"};
+    const int width = right - left + 1, height = bottom - top + 1;
+    const int scale = size / std::max(width, height);
+    if (scale < 1)
+        return SourceError{0, "tile " + std::to_string(tile) + " does not fit " +
+                                  std::to_string(size) + " pixels"};
+    const auto key = static_cast<std::uint8_t>(sheet.key);
+    Canvas canvas(size, size, key);
+    const int x0 = (size - width * scale) / 2, y0 = (size - height * scale) / 2;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            canvas.block(x0 + (x - left) * scale, y0 + (y - top) * scale, scale, pixel(x, y));
+    Image image = canvas.take(rgb_table(palette));
+    image.transparent = sheet.key;
+    return image;
 }
 
 Image render_font_preview(const Font& font, const std::vector<std::string>& samples) {

@@ -25,6 +25,7 @@ struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;                  // palette indices, row by row
     std::vector<std::array<std::uint8_t, 3>> palette;  // 256 RGB entries
+    int transparent = -1;                              // the index shown transparent, or -1
 };
 
 // Every tile magnified and numbered (transparent pixels shown in the key's own colour),
@@ -32,6 +33,12 @@ struct Image {
 // Fails with a reason when a scene names a tile the sheet does not have.
 Parsed<Image> render_contact_sheet(const Palette& palette, const Sheet& sheet,
                                    const std::vector<Scene>& scenes);
+
+// An icon of size x size pixels: the tile cropped to its pixels that are not the key,
+// magnified by the largest whole number that fits and centred, on the key, which the
+// picture shows transparent. Fails when the tile is missing or wholly transparent, or
+// larger than the icon.
+Parsed<Image> render_icon(const Palette& palette, const Sheet& sheet, int tile, int size);
 
 // All 256 glyphs in a 16 x 16 grid, magnified, then the sample lines at their real size
 // and doubled, drawn 9 pixels a character as the games draw text.

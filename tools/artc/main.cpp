@@ -1,4 +1,5 @@
 // artc: builds the tile sheets and the font from their text sources, and draws previews.
+#include <charconv>
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -20,10 +21,12 @@ const char* const kUsage =
     "usage: artc sheet PALETTE SHEET OUTPUT        tile sheet BMP\n"
     "       artc font FONT OUTPUT                  font file\n"
     "       artc preview PALETTE SHEET PNG [SCENE...]   contact sheet of every tile\n"
-    "       artc fontpreview FONT PNG [TEXT...]    every glyph and sample lines\n";
+    "       artc fontpreview FONT PNG [TEXT...]    every glyph and sample lines\n"
+    "       artc icon PALETTE SHEET TILE SIZE PNG    a SIZE x SIZE icon of one tile\n";
 
 bool write_png(const std::string& path, const art::Image& image) {
-    return write_indexed_png(path, image.width, image.height, image.pixels, image.palette);
+    return write_indexed_png(path, image.width, image.height, image.pixels, image.palette,
+                             image.transparent);
 }
 
 // Reads and parses one source; reports "file:line: reason" and gives nothing on failure.
@@ -96,6 +99,38 @@ int preview_font(const std::vector<std::string>& a) {
     return 0;
 }
 
+// A whole decimal number of low..high, or nothing.
+std::optional<int> number(const std::string& text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+int draw_icon(const std::vector<std::string>& a) {
+    const auto tile = number(a[2], 0, 255);
+    const auto size = number(a[3], 1, 1024);
+    if (!tile || !size) {
+        std::cerr << "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n";
+        return kBadUse;
+    }
+    auto palette = load<art::Palette>(a[0], art::parse_palette);
+    if (!palette) return kBadSource;
+    auto sheet = load<art::Sheet>(a[1], art::parse_sheet);
+    if (!sheet) return kBadSource;
+    auto image = art::render_icon(*palette, *sheet, *tile, *size);
+    if (!image.ok()) {
+        std::cerr << "artc: " << image.error().reason << "\n";
+        return kBadSource;
+    }
+    if (!write_png(a[4], image.value())) {
+        std::cerr << "artc: cannot write " << a[4] << "\n";
+        return kBadUse;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +147,7 @@ int main(int argc, char** argv) {
     if (command == "font" && rest.size() == 2) return build_font(rest);
     if (command == "preview" && rest.size() >= 3) return preview_sheet(rest);
     if (command == "fontpreview" && rest.size() >= 2) return preview_font(rest);
+    if (command == "icon" && rest.size() == 5) return draw_icon(rest);
     if (command == "--help") {
         std::cout << kUsage;
         return 0;

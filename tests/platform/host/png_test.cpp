@@ -19,6 +19,17 @@ TEST(IndexedPng, KeepsPixelsAndPalette) {
     EXPECT_EQ(image.height, 2);
     EXPECT_EQ(image.pixels, pixels);
     EXPECT_EQ(image.palette, palette);
+    EXPECT_TRUE(image.alpha.empty());
+}
+
+TEST(IndexedPng, MarksTheTransparentEntry) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> pixels{0, 1, 2, 3};
+    std::vector<std::array<std::uint8_t, 3>> palette(4);
+    auto path = (dir / "a.png").string();
+    ASSERT_TRUE(platform::write_indexed_png(path, 2, 2, pixels, palette, 2));
+    EXPECT_EQ(test::read_png(path).alpha, (std::vector<std::uint8_t>{255, 255, 0}));
+    EXPECT_FALSE(platform::write_indexed_png(path, 2, 2, pixels, palette, 4));
 }
 
 TEST(IndexedPng, RefusesSizesThatDoNotFit) {

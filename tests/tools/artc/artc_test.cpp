@@ -117,6 +117,53 @@ TEST(Artc, MissingSourceAndWrongUse) {
     EXPECT_NE(help.out.find("usage: artc sheet"), std::string::npos);
 }
 
+TEST(Artc, IconIsATileCroppedMagnifiedAndCentredOnTransparency) {
+    test::TempDir dir;
+    // Tile 1: a block of 2 x 3 pixels, colour 1 with one pixel of colour 2, at (5, 4).
+    std::string sheet = "tiles 2\nkey 9\nlegend . 9\nlegend a 1\nlegend b 2\ntile 0\n" +
+                        rows(14, std::string(20, '.')) + "tile 1\n" +
+                        rows(4, std::string(20, '.')) + rows(2, ".....aa.............") +
+                        rows(1, ".....ab.............") + rows(7, std::string(20, '.'));
+    test::write_text(dir / "t.sheet", sheet);
+    test::write_text(dir / "t.pal", "1 200 0 0\n2 0 200 0\n9 255 0 255\n");
+    auto r = artc({"icon", (dir / "t.pal").string(), (dir / "t.sheet").string(), "1", "8",
+                   (dir / "i.png").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto png = test::read_png(dir / "i.png");
+    ASSERT_EQ(png.width, 8);
+    ASSERT_EQ(png.height, 8);
+    // 8 / 3 rows: twice the size, 4 x 6 at (2, 1); the rest is the key, transparent.
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 7;
+            const int expected = !inside ? 9 : (x >= 4 && y >= 5) ? 2 : 1;
+            EXPECT_EQ(png.at(x, y), expected) << x << "," << y;
+        }
+    }
+    ASSERT_EQ(png.alpha.size(), 10u);
+    EXPECT_EQ(png.alpha[9], 0);
+    EXPECT_EQ(png.alpha[1], 255);
+    EXPECT_EQ(png.palette[1], (std::array<std::uint8_t, 3>{200, 0, 0}));
+
+    struct Case {
+        std::string tile, size, err;
+        int exit_code;
+    };
+    for (const Case& c :
+         {Case{"0", "8", "artc: tile 0 is transparent\n", 1},
+          Case{"1", "2", "artc: tile 1 does not fit 2 pixels\n", 1},
+          Case{"2", "8", "artc: the sheet has no tile 2\n", 1},
+          Case{"1x", "8", "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n", 2},
+          Case{"1", "2000", "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n", 2},
+          Case{"1", "0", "artc: icon: TILE is a tile number and SIZE 1 to 1024 pixels\n", 2}}) {
+        auto bad = artc({"icon", (dir / "t.pal").string(), (dir / "t.sheet").string(), c.tile,
+                         c.size, (dir / "bad.png").string()});
+        EXPECT_EQ(bad.exit_code, c.exit_code) << c.tile << " " << c.size;
+        EXPECT_EQ(bad.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+    }
+}
+
 TEST(Artc, ContactSheetShowsEveryTileAndScenesKeyed) {
     test::TempDir dir;
     // Two tiles: 0 all colour 1, 1 colour 2 with a transparent centre.

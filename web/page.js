@@ -32,16 +32,16 @@ const zanto = {
   runs: [], // { program, args, exitCode, stdout, stderr }
   firstPictureMs: null, // from the page's start to the first picture drawn
   running: false,
+  // A file of the running program's directory, or the last one's once it has ended.
   readFile(name) {
-    const run = zanto.lastModule;
-    if (!run) return null;
+    if (!zanto.module) return null;
     try {
-      return Array.from(run.FS.readFile(`${kDirectory}/${name}`));
+      return Array.from(zanto.module.FS.readFile(`${kDirectory}/${name}`));
     } catch (error) {
       return null;
     }
   },
-  lastModule: null,
+  module: null,
   start, // start(program, args, hostOptions)
 };
 window.zanto = zanto;
@@ -199,8 +199,10 @@ async function start(program, args = [], options = {}) {
       ended(134);
     },
   };
+  // The module's promise comes once the program waits for the first time.
   const instance = await makeModule(module);
   running = instance;
+  zanto.module = instance;
   const exitCode = await end;
   // A level the run changed (the editor's save) is kept for every run from now on.
   for (const [name, before] of Object.entries(given)) {
@@ -212,7 +214,6 @@ async function start(program, args = [], options = {}) {
     }
     if (!sameBytes(after, before)) localStorage.setItem(kStorage + name, toBase64(after));
   }
-  zanto.lastModule = instance;
   zanto.runs.push({ program, args, exitCode, stdout, stderr });
   running = null;
   zanto.running = false;

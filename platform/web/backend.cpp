@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -218,6 +219,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zanto_close() {
 namespace host {
 
 int run(const Program& program, int argc, char** argv) {
+    // Emscripten's file system starts with a umask of 0777, which would make every file a
+    // program creates unreadable to the next; a Linux user's usual one instead.
+    ::umask(022);
     return detail::run_program(program, argc, argv, web::make_backend, web::make_virtual_backend);
 }
 

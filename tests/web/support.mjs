@@ -1,7 +1,7 @@
 // What the browser tests share: the site of the web build served on a local port, Debian's
 // Chromium driven by playwright-core, the native programs beside it, and PNG decoding.
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -75,20 +75,43 @@ export async function runEnd(page, n = 1, timeout = 300000) {
   return page.evaluate((index) => window.zanto.runs[index], n - 1);
 }
 
+// The trace lines of the page's running (or last) program so far, as records of numbers.
+export async function traceSoFar(page, name) {
+  const bytes = await pageFile(page, name);
+  if (bytes === null) return [];
+  return bytes
+    .toString()
+    .split("\n")
+    .filter((line) => line !== "")
+    .map((line) => Object.fromEntries(line.split(" ").map((word) => word.split("="))));
+}
+
+// Waits until check(value()) holds, polling; the last value.
+export async function until(value, check, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await value();
+    if (check(v)) return v;
+    if (Date.now() > end) throw new Error(`not within ${timeout} ms: ${JSON.stringify(v)?.slice(-300)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // A file the last run left in the page's file system.
 export async function pageFile(page, name) {
   const bytes = await page.evaluate((file) => window.zanto.readFile(file), name);
   return bytes === null ? null : Buffer.from(bytes);
 }
 
-// A native program run in a fresh directory with the data files.
+// A native program run in a fresh directory with the data files, and files of its own
+// (name: the path of a file to copy, or its bytes).
 export function runNative(program, args, files = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), "zanto-web-"));
   try {
     const data = path.join(nativeDir, "data");
     execFileSync("cp", ["-r", `${data}/.`, dir]);
-    for (const [name, text] of Object.entries(files)) {
-      execFileSync("cp", [text, path.join(dir, name)]);
+    for (const [name, file] of Object.entries(files)) {
+      writeFileSync(path.join(dir, name), typeof file === "string" ? readFileSync(file) : file);
     }
     const result = spawnSync(path.join(nativeDir, "bin", program), args, {
       cwd: dir,
@@ -96,7 +119,12 @@ export function runNative(program, args, files = {}) {
       timeout: 300000,
     });
     const read = (name) => (existsSync(path.join(dir, name)) ? readFileSync(path.join(dir, name)) : null);
-    return { exitCode: result.status, stderr: result.stderr.toString(), read };
+    return {
+      exitCode: result.status,
+      stdout: result.stdout.toString(),
+      stderr: result.stderr.toString(),
+      read,
+    };
   } finally {
     process.on("exit", () => rmSync(dir, { recursive: true, force: true }));
   }

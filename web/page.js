@@ -29,7 +29,7 @@ let running = null; // the module of the program running, until it ends
 
 // What tests and the curious read: every run's end, and the files of the last one.
 const zanto = {
-  runs: [], // { program, args, exitCode, stdout, stderr }
+  runs: [], // { program, args, exitCode, stdout, stderr, ms: from its start to its end }
   firstPictureMs: null, // from the page's start to the first picture drawn
   running: false,
   // A file of the running program's directory, or the last one's once it has ended.
@@ -147,6 +147,7 @@ async function start(program, args = [], options = {}) {
   panel.hidden = program !== "keyscan";
   canvas.hidden = program === "keyscan";
   const [files, makeModule] = await Promise.all([loadData(), loadProgram(program)]);
+  const startMs = performance.now();
   const given = {}; // the levels as the run starts with them
   const stdout = [];
   const stderr = [];
@@ -214,7 +215,8 @@ async function start(program, args = [], options = {}) {
     }
     if (!sameBytes(after, before)) localStorage.setItem(kStorage + name, toBase64(after));
   }
-  zanto.runs.push({ program, args, exitCode, stdout, stderr });
+  const ms = performance.now() - startMs;
+  zanto.runs.push({ program, args, exitCode, stdout, stderr, ms });
   running = null;
   zanto.running = false;
   canvas.hidden = false;

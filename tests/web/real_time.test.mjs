@@ -50,6 +50,32 @@ describe("real time", { skip }, () => {
     );
   });
 
+  test("a gamepad's d-pad and left stick walk the hero as in the window", async () => {
+    const context = await browser.newContext();
+    // Chromium headless has no gamepads: one of the standard mapping, as the Gamepad API
+    // gives it, whose buttons and axes the test sets.
+    await context.addInitScript(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      window.testPad = { id: "test pad", index: 0, connected: true, mapping: "standard",
+                         timestamp: 0, buttons, axes: [0, 0, 0, 0] };
+      navigator.getGamepads = () => [window.testPad];
+    });
+    const page = await web.openPage(context, site, "?args=-S&trace=trace.txt");
+    const trace = () => web.traceSoFar(page, "trace.txt");
+    const start = (await web.until(trace, (lines) => lines.length >= 10)).at(-1);
+    const set = (change) => page.evaluate(change);
+
+    await set(() => Object.assign(window.testPad.buttons[15], { pressed: true, value: 1 }));
+    const right = (await web.until(trace, (l) => Number(l.at(-1).x) >= Number(start.x) + 40)).at(-1);
+    await set(() => Object.assign(window.testPad.buttons[15], { pressed: false, value: 0 }));
+    await set(() => (window.testPad.axes[0] = -1));
+    await web.until(trace, (l) => Number(l.at(-1).x) <= Number(right.x) - 20);
+    await set(() => (window.testPad.axes[0] = 0));
+    await set(() => Object.assign(window.testPad.buttons[8], { pressed: true, value: 1 }));
+    const end = await web.runEnd(page, 1, 30000);
+    assert.equal(end.exitCode, 0, "Back is Esc: the game ends");
+  });
+
   test("keyscan shows the scan codes of the keys in its panel", async () => {
     const page = await web.openPage(await browser.newContext(), site, "?program=keyscan");
     await web.until(() => page.evaluate(() => window.zanto.module !== null), Boolean);

@@ -146,7 +146,14 @@ async function start(program, args = [], options = {}) {
   panel.textContent = "";
   panel.hidden = program !== "keyscan";
   canvas.hidden = program === "keyscan";
-  const [files, makeModule] = await Promise.all([loadData(), loadProgram(program)]);
+  let files, makeModule;
+  try {
+    [files, makeModule] = await Promise.all([loadData(), loadProgram(program)]);
+  } catch (error) {
+    running = null;
+    zanto.running = false;
+    throw error;
+  }
   const startMs = performance.now();
   const given = {}; // the levels as the run starts with them
   const stdout = [];

@@ -317,7 +317,8 @@ void end_program(int exit_code) {
     _exit(exit_code);
 }
 
-int run_program(const Program& program, int argc, char** argv, WindowBackendMaker make_window) {
+int run_program(const Program& program, int argc, char** argv, WindowBackendMaker make_window,
+                std::unique_ptr<Backend> (*make_virtual)()) {
     stand_in_for_closed_streams();
     Session& s = session();
     s.name = std::string(program.name);
@@ -382,7 +383,7 @@ int run_program(const Program& program, int argc, char** argv, WindowBackendMake
     write_output(s.record, "# keys received by " + s.name + ", for --keys\n");
 
     if (o.headless || program.windowless) {
-        s.backend = make_headless_backend();
+        s.backend = make_virtual();
         s.live = false;
         s.frame_limit = o.frames ? o.frames : std::optional<std::uint32_t>(kHeadlessFrameLimit);
     } else {

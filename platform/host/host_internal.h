@@ -64,7 +64,10 @@ void message(std::string_view text);
 // Ends the program: shots, record and trace completed, the backend closed, then the end.
 [[noreturn]] void end_program(int exit_code);
 
-// host::run with the window backend of the library that defines host::run.
-int run_program(const Program& program, int argc, char** argv, WindowBackendMaker make_window);
+// host::run with the window backend of the library that defines host::run, and the backend
+// of virtual time (--headless, the tools): the headless one, or the browser's, which also
+// shows the picture and lets the page run between refreshes.
+int run_program(const Program& program, int argc, char** argv, WindowBackendMaker make_window,
+                std::unique_ptr<Backend> (*make_virtual)() = make_headless_backend);
 
 }  // namespace host::detail

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,10 +22,11 @@
 #include <variant>
 
 #include "platform/pc/replace.h"
+#include "platform/pc/site.h"
 
 namespace dos {
 
-using Site = std::source_location;
+using Site = platform::Site;
 
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;

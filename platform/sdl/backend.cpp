@@ -1,5 +1,6 @@
 // The SDL2 backend: the window (window.h), the real keyboard (input.h), game controllers
-// (controllers.h) and the real clock (clock.h), and host::run for the programs that link it.
+// (controllers.h) and the real clock (refresh_clock.h), and host::run for the programs that link
+// it.
 #include "platform/host/backend.h"
 
 #include <SDL.h>
@@ -11,11 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/host_internal.h"
+#include "platform/host/refresh_clock.h"
 #include "platform/pc/descriptors.h"
-#include "platform/sdl/clock.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/window.h"
@@ -118,7 +120,7 @@ class SdlBackend final : public Backend {
         if (pad_) pad_->at_refresh(count);
         if (settings_.pause_minimised && minimised_ && !closing_ && window_.is_open())
             wait_while_minimised();
-        clock_.sleep_until(count);
+        std::this_thread::sleep_until(clock_.deadline(count));
     }
 
     void console_write(std::string_view text) override {

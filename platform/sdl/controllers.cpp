@@ -3,47 +3,42 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "platform/host/host_internal.h"
 #include "platform/host/keyscript.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/scan_codes.h"
 
 namespace host::sdl {
 
 namespace {
 
-constexpr int kStick = 1000;  // inputs kStick + 0..3: the left stick left, right, up, down
-// A stick counts as pushed beyond the first, and as let go only back within the second, so
-// that a stick held near the edge does not chatter.
-constexpr int kPushed = 16000, kLetGo = 8000;
-
-int key_of(int input) {
-    switch (input) {
+// SDL's buttons as the inputs of pad.h, the mapping every window backend shares.
+std::optional<PadInput> pad_input(int button) {
+    switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        case kStick + 0:
-            return scan::kLeft;
+            return PadInput::DpadLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        case kStick + 1:
-            return scan::kRight;
+            return PadInput::DpadRight;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        case kStick + 2:
-            return scan::kUp;
+            return PadInput::DpadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        case kStick + 3:
-            return scan::kDown;
+            return PadInput::DpadDown;
         case SDL_CONTROLLER_BUTTON_A:
-            return scan::kAlt;
-        case SDL_CONTROLLER_BUTTON_X:
+            return PadInput::South;
         case SDL_CONTROLLER_BUTTON_B:
-            return scan::kCtrl;
+            return PadInput::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadInput::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadInput::North;
         case SDL_CONTROLLER_BUTTON_START:
-            return scan::kEnter;
+            return PadInput::Start;
         case SDL_CONTROLLER_BUTTON_BACK:
-            return scan::kEsc;
+            return PadInput::Back;
         default:
-            return 0;
+            return std::nullopt;
     }
 }
 
@@ -68,63 +63,26 @@ void Controllers::handle(const SDL_Event& event, std::vector<InputEvent>& events
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto found = pads_.find(event.cdevice.which); found != pads_.end()) {
-                release_all(found->first, events);
+                keys_.release_all(found->first, events);
                 SDL_GameControllerClose(found->second);
                 pads_.erase(found);
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            set_input(event.cbutton.which, event.cbutton.button,
-                      event.type == SDL_CONTROLLERBUTTONDOWN, events);
+            if (auto input = pad_input(event.cbutton.button))
+                keys_.set(event.cbutton.which, *input, event.type == SDL_CONTROLLERBUTTONDOWN,
+                          events);
             break;
-        case SDL_CONTROLLERAXISMOTION: {
-            const int value = event.caxis.value;
-            int negative = 0;
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                negative = kStick + 0;
-            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                negative = kStick + 2;
-            } else {
-                break;
-            }
-            for (int side : {0, 1}) {
-                const int input = negative + side;
-                const int along = side == 0 ? -value : value;
-                if (along > kPushed) {
-                    set_input(event.caxis.which, input, true, events);
-                } else if (along < kLetGo) {
-                    set_input(event.caxis.which, input, false, events);
-                }
-            }
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                keys_.stick(event.caxis.which, event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY,
+                            event.caxis.value, events);
             break;
-        }
         default:
             break;
     }
-}
-
-void Controllers::set_input(SDL_JoystickID pad, int input, bool held,
-                            std::vector<InputEvent>& events) {
-    const int key = key_of(input);
-    if (key == 0) return;
-    const auto entry = std::pair(pad, input);
-    if (held == held_.contains(entry)) return;
-    int& holders = holders_[key];
-    if (held) {
-        held_.insert(entry);
-        if (++holders == 1) events.push_back({InputEvent::Kind::Key, true, key});
-    } else {
-        held_.erase(entry);
-        if (--holders == 0) events.push_back({InputEvent::Kind::Key, false, key});
-    }
-}
-
-void Controllers::release_all(SDL_JoystickID pad, std::vector<InputEvent>& events) {
-    std::vector<int> inputs;
-    for (const auto& [id, input] : held_)
-        if (id == pad) inputs.push_back(input);
-    for (int input : inputs) set_input(pad, input, false, events);
 }
 
 std::unique_ptr<VirtualPad> VirtualPad::from_environment(std::string& error) {

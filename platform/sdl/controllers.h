@@ -1,8 +1,7 @@
 // Game controllers for the SDL backend: buttons and the left stick pressed as PC keys, with
 // controllers plugged in and out while the program runs; and, for tests, a virtual one.
 //
-// D-pad and left stick: the arrows. South button (A): Alt, the jump. West and east (X, B):
-// Ctrl. Start: Enter. Back: Esc. A PC key stays down while any input that gives it is held.
+// Which input gives which PC key is pad.h's, shared with the browser backend.
 #pragma once
 
 #include <SDL.h>
@@ -10,13 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/host/backend.h"
+#include "platform/host/pad.h"
 
 namespace host::sdl {
 
@@ -31,13 +30,8 @@ class Controllers {
     void handle(const SDL_Event& event, std::vector<InputEvent>& events);
 
   private:
-    // An input of a pad: a button, or a direction of the left stick (kStick + 0..3).
-    void set_input(SDL_JoystickID pad, int input, bool held, std::vector<InputEvent>& events);
-    void release_all(SDL_JoystickID pad, std::vector<InputEvent>& events);
-
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
-    std::set<std::pair<SDL_JoystickID, int>> held_;
-    std::map<int, int> holders_;  // PC key: inputs holding it down
+    PadKeys keys_;
 };
 
 // ZANTO_TEST_CONTROLLER, for tests only: a virtual controller, plugged in at the start or

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/host/backend.h"
+#include "platform/host/refresh_clock.h"
 #include "platform/host/scaler.h"
 #include "platform/pc/vga.h"
-#include "platform/sdl/clock.h"
 
 namespace host::sdl {
 

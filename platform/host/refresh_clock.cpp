@@ -1,21 +1,17 @@
-// The SDL backend's clock.
-#include "platform/sdl/clock.h"
-
-#include <thread>
+// The clock of the window backends.
+#include "platform/host/refresh_clock.h"
 
 #include "platform/pc/vga.h"
 
-namespace host::sdl {
+namespace host {
 
-void RefreshClock::sleep_until(std::uint32_t count) {
-    auto deadline = refresh_start(count);
-    if (Clock::now() >= deadline) {
+RefreshClock::Clock::time_point RefreshClock::deadline(std::uint32_t count) {
+    if (Clock::now() >= refresh_start(count)) {
         // Late: wait for the next refresh the display starts and count on from there.
         const auto refreshes_now = static_cast<std::uint64_t>(seconds() * vga::kRefreshHz);
         lag_ = refreshes_now + 1 - count;
-        deadline = refresh_start(count);
     }
-    std::this_thread::sleep_until(deadline);
+    return refresh_start(count);
 }
 
 double RefreshClock::seconds() const {
@@ -41,4 +37,4 @@ RefreshClock::Clock::time_point RefreshClock::refresh_start(std::uint32_t count)
     return start_ + std::chrono::duration_cast<Clock::duration>(at);
 }
 
-}  // namespace host::sdl
+}  // namespace host

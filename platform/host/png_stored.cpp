@@ -84,8 +84,10 @@ std::vector<std::uint8_t> stored_zlib(int width, int height, std::span<const std
 
 bool write_indexed_png(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels,
-                       std::span<const std::array<std::uint8_t, 3>> palette) {
+                       std::span<const std::array<std::uint8_t, 3>> palette,
+                       int transparent_index) {
     if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) return false;
+    if (transparent_index >= static_cast<int>(palette.size())) return false;
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
     std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -97,6 +99,12 @@ bool write_indexed_png(const std::string& path, int width, int height,
     std::vector<std::uint8_t> colours;
     for (const auto& entry : palette) colours.insert(colours.end(), entry.begin(), entry.end());
     put_chunk(bytes, "PLTE", colours);
+    if (transparent_index >= 0) {
+        // tRNS lists the entries up to the last one that is not opaque.
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(transparent_index) + 1, 255);
+        alpha.back() = 0;
+        put_chunk(bytes, "tRNS", alpha);
+    }
     put_chunk(bytes, "IDAT", stored_zlib(width, height, pixels));
     put_chunk(bytes, "IEND", {});
     return write_whole_file(path, bytes) == 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,14 @@ bool write_indexed_png(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels,
                        std::span<const std::array<std::uint8_t, 3>> palette,
                        int transparent_index = -1);
+
+// What write_indexed_png takes, for each of its writers (libpng's, and the browser's).
+inline bool indexed_png_fits(int width, int height, std::size_t pixels, std::size_t colours,
+                             int transparent_index) {
+    return width > 0 && height > 0 && colours > 0 && colours <= 256 &&
+           transparent_index < static_cast<int>(colours) &&
+           pixels == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
 
 }  // namespace platform
 

@@ -86,9 +86,7 @@ bool write_indexed_png(const std::string& path, int width, int height,
                        std::span<const std::uint8_t> pixels,
                        std::span<const std::array<std::uint8_t, 3>> palette,
                        int transparent_index) {
-    if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) return false;
-    if (transparent_index >= static_cast<int>(palette.size())) return false;
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (!indexed_png_fits(width, height, pixels.size(), palette.size(), transparent_index))
         return false;
     std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;

@@ -1,25 +1,17 @@
 // The web build in real time: the browser's key events reach the programs as PC keys, the
 // keys the programs use are kept from the browser, and the page returns to its menu.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
 import * as web from "./support.mjs";
 
 const skip = web.missing();
 
 describe("real time", { skip }, () => {
-  let site, browser;
-  before(async () => {
-    site = await web.serveSite();
-    browser = await web.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.close();
-  });
+  const run = web.useSiteAndBrowser();
 
   test("held arrow keys walk the hero right and then left; Esc ends the game", async () => {
-    const page = await web.openPage(await browser.newContext(), site, "?args=-S&trace=trace.txt");
+    const page = await web.openPage(await run.browser.newContext(), run.site, "?args=-S&trace=trace.txt");
     await page.evaluate(() => {
       window.seen = [];
       window.addEventListener("keydown", (e) => window.seen.push([e.code, e.defaultPrevented]));
@@ -51,7 +43,7 @@ describe("real time", { skip }, () => {
   });
 
   test("a gamepad's d-pad and left stick walk the hero as in the window", async () => {
-    const context = await browser.newContext();
+    const context = await run.browser.newContext();
     // Chromium headless has no gamepads: one of the standard mapping, as the Gamepad API
     // gives it, whose buttons and axes the test sets.
     await context.addInitScript(() => {
@@ -60,7 +52,7 @@ describe("real time", { skip }, () => {
                          timestamp: 0, buttons, axes: [0, 0, 0, 0] };
       navigator.getGamepads = () => [window.testPad];
     });
-    const page = await web.openPage(context, site, "?args=-S&trace=trace.txt");
+    const page = await web.openPage(context, run.site, "?args=-S&trace=trace.txt");
     const trace = () => web.traceSoFar(page, "trace.txt");
     const start = (await web.until(trace, (lines) => lines.length >= 10)).at(-1);
     const set = (change) => page.evaluate(change);
@@ -77,7 +69,7 @@ describe("real time", { skip }, () => {
   });
 
   test("keyscan shows the scan codes of the keys in its panel", async () => {
-    const page = await web.openPage(await browser.newContext(), site, "?program=keyscan");
+    const page = await web.openPage(await run.browser.newContext(), run.site, "?program=keyscan");
     await web.until(() => page.evaluate(() => window.zanto.module !== null), Boolean);
     assert.ok(await page.isVisible("#panel"));
     for (const key of ["KeyA", "ControlRight", "ArrowUp"]) {

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
 import * as web from "./support.mjs";
 
@@ -13,19 +13,11 @@ const skip = web.missing();
 const kFirstFrames = ["--headless", "-S", "--frames", "300", "--trace", "trace.txt"];
 
 describe("storage", { skip }, () => {
-  let site, browser;
-  before(async () => {
-    site = await web.serveSite();
-    browser = await web.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.close();
-  });
+  const run = web.useSiteAndBrowser();
 
   test("an edit saved by the editor is there after a reload, and the game plays it", async () => {
-    const context = await browser.newContext();
-    const page = await web.openPage(context, site, "?program=leveledit&args=level00.dat");
+    const context = await run.browser.newContext();
+    const page = await web.openPage(context, run.site, "?program=leveledit&args=level00.dat");
     await web.until(() => page.evaluate(() => window.zanto.firstPictureMs !== null), Boolean);
     // The hero's start six cells to the right of the map cursor's first cell, then the save.
     for (const key of [...Array(6).fill("ArrowRight"), "KeyM", "Escape"]) {
@@ -37,7 +29,7 @@ describe("storage", { skip }, () => {
     const edit = await web.runEnd(page, 1, 30000);
     assert.equal(edit.exitCode, 0, edit.stderr.join("\n"));
 
-    await page.goto(`${site.url}index.html?headless&args=-S&frames=300&trace=trace.txt`);
+    await page.goto(`${run.site.url}index.html?headless&args=-S&frames=300&trace=trace.txt`);
     const play = await web.runEnd(page);
     assert.equal(play.exitCode, 124, play.stderr.join("\n"));
     const saved = await web.pageFile(page, "level00.dat");
@@ -53,11 +45,11 @@ describe("storage", { skip }, () => {
   });
 
   test("a level file imported into a level is checked by the game as any file", async () => {
-    const page = await web.openPage(await browser.newContext(), site, "?menu");
+    const page = await web.openPage(await run.browser.newContext(), run.site, "?menu");
     const damaged = readFileSync(path.join(web.nativeDir, "data/level00.dat")).subarray(0, 10);
     await page.setInputFiles("#import", { name: "short.dat", mimeType: "application/octet-stream", buffer: damaged });
     await web.until(() => page.textContent("#status"), (text) => text.includes("level00.dat"));
-    await page.goto(`${site.url}index.html?headless&args=-S&frames=40`);
+    await page.goto(`${run.site.url}index.html?headless&args=-S&frames=40`);
     const play = await web.runEnd(page);
     const native = web.runNative("zanto", ["--headless", "-S", "--frames", "40"], { "level00.dat": damaged });
     assert.notEqual(native.exitCode, 124);

@@ -6,6 +6,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { inflateSync } from "node:zlib";
 
 import { chromium } from "playwright-core";
@@ -52,6 +53,21 @@ export async function serveSite() {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// The site served and Chromium started for a suite's tests, and both stopped after them:
+// run.site and run.browser while its tests run.
+export function useSiteAndBrowser() {
+  const run = {};
+  before(async () => {
+    run.site = await serveSite();
+    run.browser = await launchBrowser();
+  });
+  after(async () => {
+    await run.browser?.close();
+    run.site?.close();
+  });
+  return run;
 }
 
 export async function launchBrowser() {

@@ -2,7 +2,7 @@
 // the same trace of the whole game, the same pictures of a refresh.
 import assert from "node:assert/strict";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
 import * as web from "./support.mjs";
 
@@ -10,15 +10,7 @@ const skip = web.missing();
 const replay = path.join(web.sourceDir, "tests/replays/full-game.keys");
 
 describe("virtual time", { skip }, () => {
-  let site, browser;
-  before(async () => {
-    site = await web.serveSite();
-    browser = await web.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.close();
-  });
+  const run = web.useSiteAndBrowser();
 
   test("the whole game's replay gives the native headless run's trace, byte for byte", async () => {
     const native = web.runNative(
@@ -28,8 +20,8 @@ describe("virtual time", { skip }, () => {
     );
     assert.equal(native.exitCode, 0, native.stderr);
     const page = await web.openPage(
-      await browser.newContext(),
-      site,
+      await run.browser.newContext(),
+      run.site,
       "?headless&args=-S&keys=replays/full-game.keys&trace=trace.txt",
     );
     const end = await web.runEnd(page);
@@ -53,8 +45,8 @@ describe("virtual time", { skip }, () => {
     assert.equal(native.exitCode, 124, native.stderr);
     const query = refreshes.map((n) => `&shot=${n}:shot${n}.png`).join("");
     const page = await web.openPage(
-      await browser.newContext(),
-      site,
+      await run.browser.newContext(),
+      run.site,
       `?headless&keys=replays/full-game.keys&frames=2600${query}`,
     );
     const end = await web.runEnd(page);

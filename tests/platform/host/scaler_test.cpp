@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,6 +99,10 @@ std::vector<int> sources(int width, int height, const PictureLayout& l, host::Lo
         }
     }
     return shown;
+}
+
+std::string loop_name(host::Loops loops) {
+    return loops == host::Loops::Fastest ? "Fastest" : "Portable";
 }
 
 // The scaler's tests, once with each set of loops.
@@ -387,7 +393,14 @@ TEST_P(Scaler, WritesWithinARowPitchLongerThanTheOutput) {
 INSTANTIATE_TEST_SUITE_P(Loops, Scaler,
                          ::testing::Values(host::Loops::Fastest, host::Loops::Portable),
                          [](const ::testing::TestParamInfo<host::Loops>& loops) {
-                             return loops.param == host::Loops::Fastest ? "Fastest" : "Portable";
+                             return loop_name(loops.param);
                          });
 
 }  // namespace
+
+namespace host {
+// gtest names the loops in its messages.
+void PrintTo(Loops loops, std::ostream* out) {
+    *out << loop_name(loops);
+}
+}  // namespace host

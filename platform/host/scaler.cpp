@@ -80,7 +80,7 @@ Scaler::Scaler(int width, int height, const PictureLayout& layout, Loops loops)
                 repeat_ = 0;
     if (repeat_ != 0 && runs_vector_loops(loops)) {
         vector_ = true;
-        vector_repeat_.emplace_back(repeat_);
+        vector_repeat_.emplace(repeat_);
     }
     if (layout.filter == Filter::Crt && repeat_ >= kCrtFirstScale) {
         crt_ = true;
@@ -145,7 +145,7 @@ void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uin
 void Scaler::draw_source(const std::uint8_t* source, const ArgbPalette& palette,
                          std::uint32_t* row) {
     if constexpr (ZANTO_SCALER_AVX512) {
-        if (vector_) return avx512::repeat(source, planes_, vector_repeat_.front(), row);
+        if (vector_) return avx512::repeat(source, planes_, *vector_repeat_, row);
     }
     scale_row(source, palette, row);
 }
@@ -232,8 +232,8 @@ void Scaler::crt_row(const std::uint8_t* source, const ArgbPalette& palette, std
                      std::uint32_t* gap) {
     if constexpr (ZANTO_SCALER_AVX512) {
         if (vector_)
-            return avx512::crt(source, planes_, vector_repeat_.front(), kCrtSeamWeight,
-                               kCrtGapWeight, lit, gap);
+            return avx512::crt(source, planes_, *vector_repeat_, kCrtSeamWeight, kCrtGapWeight, lit,
+                               gap);
     }
     const int k = repeat_;
     scale_row(source, palette, crt_lines_.nearest.data());

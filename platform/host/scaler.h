@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -111,7 +112,7 @@ class Scaler {
     bool vector_ = false;
     avx512::Planes planes_;
     ArgbPalette planes_palette_{};
-    std::vector<avx512::Repeat> vector_repeat_;  // one when vector_, else empty
+    std::optional<avx512::Repeat> vector_repeat_;  // when vector_
 };
 
 }  // namespace host

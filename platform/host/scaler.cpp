@@ -79,11 +79,10 @@ Scaler::Scaler(int width, int height, const PictureLayout& layout, Loops loops)
             if (columns_[c].weight != 0 || columns_[c].index != static_cast<int>(c) / k)
                 repeat_ = 0;
     if (repeat_ != 0 && runs_vector_loops(loops)) {
-        vector_ = true;
-        vector_repeat_.emplace(repeat_);
+        vector_.emplace(repeat_);
     }
-    if (layout.filter == Filter::Crt && repeat_ >= kCrtFirstScale) {
-        crt_ = true;
+    crt_ = layout.filter == Filter::Crt && repeat_ >= kCrtFirstScale;
+    if (crt_ && !vector_) {
         crt_lines_.nearest.resize(line_.size());
         crt_lines_.across.resize(line_.size());
         crt_lines_.black.assign(line_.size(), kBlack);
@@ -145,7 +144,7 @@ void repeat_row(const std::uint8_t* source, const ArgbPalette& palette, std::uin
 void Scaler::draw_source(const std::uint8_t* source, const ArgbPalette& palette,
                          std::uint32_t* row) {
     if constexpr (ZANTO_SCALER_AVX512) {
-        if (vector_) return avx512::repeat(source, planes_, *vector_repeat_, row);
+        if (vector_) return avx512::repeat(source, planes_, *vector_, row);
     }
     scale_row(source, palette, row);
 }
@@ -232,8 +231,7 @@ void Scaler::crt_row(const std::uint8_t* source, const ArgbPalette& palette, std
                      std::uint32_t* gap) {
     if constexpr (ZANTO_SCALER_AVX512) {
         if (vector_)
-            return avx512::crt(source, planes_, *vector_repeat_, kCrtSeamWeight, kCrtGapWeight, lit,
-                               gap);
+            return avx512::crt(source, planes_, *vector_, kCrtSeamWeight, kCrtGapWeight, lit, gap);
     }
     const int k = repeat_;
     scale_row(source, palette, crt_lines_.nearest.data());

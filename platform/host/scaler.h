@@ -107,12 +107,11 @@ class Scaler {
     };
     std::vector<PixelPair> pairs_;
     ArgbPalette pair_palette_{};
-    // The AVX-512 loops, at whole multiples on a CPU that has them: the palette's tables,
-    // the palette they were made from, and how a row is repeated.
-    bool vector_ = false;
+    // The AVX-512 loops, at whole multiples on a CPU that has them: how they repeat a row
+    // (none when they do not draw), the palette's tables and the palette they were made from.
+    std::optional<avx512::Repeat> vector_;
     avx512::Planes planes_;
     ArgbPalette planes_palette_{};
-    std::optional<avx512::Repeat> vector_repeat_;  // when vector_
 };
 
 }  // namespace host

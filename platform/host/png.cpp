@@ -55,15 +55,9 @@ bool write_indexed_png(const std::string& path, int width, int height,
         return false;
     std::vector<png_color> colours;
     for (const auto& entry : palette) colours.push_back({entry[0], entry[1], entry[2]});
-    // tRNS lists the entries up to the last one that is not opaque.
-    std::vector<png_byte> alpha;
-    if (transparent_index >= 0) {
-        alpha.assign(static_cast<std::size_t>(transparent_index) + 1, 255);
-        alpha.back() = 0;
-    }
     std::vector<std::uint8_t> bytes;
     if (!encode_png(bytes, width, height, pixels.data(), colours.data(),
-                    static_cast<int>(colours.size()), alpha))
+                    static_cast<int>(colours.size()), indexed_png_alpha(transparent_index)))
         return false;
     return write_whole_file(path, bytes) == 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,15 @@ inline bool indexed_png_fits(int width, int height, std::size_t pixels, std::siz
     return width > 0 && height > 0 && colours > 0 && colours <= 256 &&
            transparent_index < static_cast<int>(colours) &&
            pixels == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+// The alpha of each entry as a tRNS chunk lists it: the entries up to the last one that is
+// not opaque, so none without a transparent entry.
+inline std::vector<std::uint8_t> indexed_png_alpha(int transparent_index) {
+    if (transparent_index < 0) return {};
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(transparent_index) + 1, 255);
+    alpha.back() = 0;
+    return alpha;
 }
 
 }  // namespace platform

@@ -97,12 +97,8 @@ bool write_indexed_png(const std::string& path, int width, int height,
     std::vector<std::uint8_t> colours;
     for (const auto& entry : palette) colours.insert(colours.end(), entry.begin(), entry.end());
     put_chunk(bytes, "PLTE", colours);
-    if (transparent_index >= 0) {
-        // tRNS lists the entries up to the last one that is not opaque.
-        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(transparent_index) + 1, 255);
-        alpha.back() = 0;
+    if (const auto alpha = indexed_png_alpha(transparent_index); !alpha.empty())
         put_chunk(bytes, "tRNS", alpha);
-    }
     put_chunk(bytes, "IDAT", stored_zlib(width, height, pixels));
     put_chunk(bytes, "IEND", {});
     return write_whole_file(path, bytes) == 0;

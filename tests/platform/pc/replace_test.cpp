@@ -69,14 +69,27 @@ class Umask {
 
 // A temporary file beside target holding text, closed: what a save has written before it
 // installs the new version.
-platform::TemporaryFile written_temporary(const fs::path& target, std::string_view text) {
+platform::TemporaryFile created_temporary(const fs::path& target) {
     auto created = platform::TemporaryFile::create_beside(target.string());
     if (auto* error = std::get_if<int>(&created)) {
         throw std::runtime_error("create_beside " + target.string() + ": " + std::strerror(*error));
     }
-    platform::TemporaryFile temporary = std::get<platform::TemporaryFile>(std::move(created));
+    return std::get<platform::TemporaryFile>(std::move(created));
+}
+
+platform::TemporaryFile written_temporary(const fs::path& target, std::string_view text) {
+    platform::TemporaryFile temporary = created_temporary(target);
     const int fd = temporary.take_descriptor();
     EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    EXPECT_EQ(::close(fd), 0);
+    return temporary;
+}
+
+// A temporary file beside target given target's attributes by adopt_attributes, closed.
+platform::TemporaryFile adopted_temporary(const fs::path& target) {
+    platform::TemporaryFile temporary = created_temporary(target);
+    const int fd = temporary.take_descriptor();
+    platform::adopt_attributes(fd, target.string());
     EXPECT_EQ(::close(fd), 0);
     return temporary;
 }
@@ -273,12 +286,7 @@ TEST(AdoptAttributes, TakesTheModeOfTheTarget) {
         const fs::path target = dir / "level.dat";
         test::write_text(target, "old");
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
-        auto created = platform::TemporaryFile::create_beside(target.string());
-        ASSERT_TRUE(std::holds_alternative<platform::TemporaryFile>(created));
-        auto& temporary = std::get<platform::TemporaryFile>(created);
-        const int fd = temporary.take_descriptor();
-        platform::adopt_attributes(fd, target.string());
-        ::close(fd);
+        const platform::TemporaryFile temporary = adopted_temporary(target);
         EXPECT_EQ(mode_of(temporary.path()), mode) << std::oct << mode;
         EXPECT_EQ(mode_of(target), mode) << "the target itself is untouched";
     }
@@ -289,12 +297,7 @@ TEST(AdoptAttributes, TakesTheModeOfTheFileALinkLeadsTo) {
     test::write_text(dir / "real.dat", "old");
     ASSERT_EQ(::chmod((dir / "real.dat").c_str(), 0604), 0);
     fs::create_symlink("real.dat", dir / "level.dat");
-    auto created = platform::TemporaryFile::create_beside((dir / "level.dat").string());
-    ASSERT_TRUE(std::holds_alternative<platform::TemporaryFile>(created));
-    auto& temporary = std::get<platform::TemporaryFile>(created);
-    const int fd = temporary.take_descriptor();
-    platform::adopt_attributes(fd, (dir / "level.dat").string());
-    ::close(fd);
+    const platform::TemporaryFile temporary = adopted_temporary(dir / "level.dat");
     EXPECT_EQ(mode_of(temporary.path()), 0604u);
 }
 
@@ -304,17 +307,13 @@ TEST(AdoptAttributes, WithoutATargetTakesTheModeOfANewFile) {
     for (auto [mask, mode] : cases) {
         test::TempDir dir;
         const fs::path target = dir / "new.dat";
-        auto created = platform::TemporaryFile::create_beside(target.string());
-        ASSERT_TRUE(std::holds_alternative<platform::TemporaryFile>(created));
-        auto& temporary = std::get<platform::TemporaryFile>(created);
-        const int fd = temporary.take_descriptor();
+        std::optional<platform::TemporaryFile> temporary;
         {
             const Umask umask(mask);
-            platform::adopt_attributes(fd, target.string());
+            temporary.emplace(adopted_temporary(target));
             EXPECT_EQ(::umask(mask), mask) << "the umask stays as it was";
         }
-        ::close(fd);
-        EXPECT_EQ(mode_of(temporary.path()), mode) << "umask " << std::oct << mask;
+        EXPECT_EQ(mode_of(temporary->path()), mode) << "umask " << std::oct << mask;
         EXPECT_FALSE(is_there(target));
     }
 }
@@ -327,12 +326,7 @@ TEST(AdoptAttributes, TakesTheOwnerAndGroupOfTheTarget) {
     ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
     // A change of owner clears the set-user-ID bit: the mode must come after it.
     ASSERT_EQ(::chmod(target.c_str(), 04750), 0);
-    auto created = platform::TemporaryFile::create_beside(target.string());
-    ASSERT_TRUE(std::holds_alternative<platform::TemporaryFile>(created));
-    auto& temporary = std::get<platform::TemporaryFile>(created);
-    const int fd = temporary.take_descriptor();
-    platform::adopt_attributes(fd, target.string());
-    ::close(fd);
+    const platform::TemporaryFile temporary = adopted_temporary(target);
     const struct stat info = status_of(temporary.path());
     EXPECT_EQ(info.st_uid, 4242u);
     EXPECT_EQ(info.st_gid, 4343u);

@@ -97,12 +97,18 @@ constexpr const char* kPlayScript =
     "+20 down Esc\n"
     "+5 up Esc\n";
 
+// kPlayScript in play.keys, played headless into headless.trace: what a window must play
+// alike.
+test::RunResult play_headless(GameDir& game) {
+    test::write_text(game / "play.keys", kPlayScript);
+    return game.headless({"--headless", "-S", "--keys", "play.keys", "--trace", "headless.trace",
+                          "--frames", "2000"});
+}
+
 TEST(GameWindow, KeyScriptPlaysToItsEndAsHeadless) {
     ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
-    test::write_text(game / "play.keys", kPlayScript);
-    const auto headless = game.headless({"--headless", "-S", "--keys", "play.keys", "--trace",
-                                         "headless.trace", "--frames", "2000"});
+    const auto headless = play_headless(game);
     ASSERT_EQ(headless.exit_code, 0) << headless.err;
     // The window's settings change how it looks, never what the game does.
     const std::vector<std::string> settings[] = {
@@ -129,9 +135,7 @@ TEST(GameWindow, KeyScriptPlaysToItsEndAsHeadless) {
 TEST(GameWindow, PlaysOnADisplayOf16BitColour) {
     ZANTO_NEED_WINDOW_TOOLS();
     GameDir game;
-    test::write_text(game / "play.keys", kPlayScript);
-    const auto headless = game.headless({"--headless", "-S", "--keys", "play.keys", "--trace",
-                                         "headless.trace", "--frames", "2000"});
+    const auto headless = play_headless(game);
     ASSERT_EQ(headless.exit_code, 0) << headless.err;
     // The window's pixels are converted for a display that is not 32-bit.
     const auto result = game.on_xvfb(

@@ -103,13 +103,16 @@ class SdlBackend final : public Backend {
         // What came while sleep_until waited out a minimised window, first.
         events.insert(events.end(), held_input_.begin(), held_input_.end());
         held_input_.clear();
-        // Asking the display for its events takes a few system calls; a program reads the
-        // keyboard and the clock several times a frame, within microseconds, so the display
-        // is asked at most once a millisecond, and the events taken are drained in one go.
+        // Asking the display for its events takes a dozen system calls, and a program reads
+        // the keyboard and the clock several times a frame. The host hands the events on only
+        // as each refresh begins, so the display is asked once a refresh, after the sleep to
+        // it: input arrives no later. A program that computes for longer than a refresh is
+        // still asked after each refresh's time, so the window keeps answering its desktop.
         const auto now = RefreshClock::Clock::now();
-        if (now - last_pump_ >= kPumpInterval) {
+        if (slept_since_pump_ || now - last_pump_ >= kRefreshPeriod) {
             SDL_PumpEvents();
             last_pump_ = now;
+            slept_since_pump_ = false;
         }
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -121,6 +124,7 @@ class SdlBackend final : public Backend {
         if (settings_.pause_minimised && minimised_ && !closing_ && window_.is_open())
             wait_while_minimised();
         std::this_thread::sleep_until(clock_.deadline(count));
+        slept_since_pump_ = true;
     }
 
     void console_write(std::string_view text) override {
@@ -221,9 +225,12 @@ class SdlBackend final : public Backend {
     bool closing_ = false;    // the window was closed: the program is on its way out
     std::vector<InputEvent> held_input_;
     RefreshClock::Clock::time_point last_pump_{};
+    bool slept_since_pump_ = true;
 
     static constexpr Uint32 kMinimisedPollMs = 50;
-    static constexpr std::chrono::microseconds kPumpInterval{1000};
+    static constexpr auto kRefreshPeriod =
+        std::chrono::duration_cast<RefreshClock::Clock::duration>(
+            std::chrono::duration<double>(1 / vga::kRefreshHz));
 };
 
 std::unique_ptr<Backend> make_backend(const WindowSettings& settings, std::string& error) {

@@ -95,11 +95,30 @@ void Window::write_screenshot() {
 // Draws what changed into the window and shows it.
 void Window::show() {
     if (window_ == nullptr || !have_frame_) return;
-    if (renderer_ != nullptr) {
+    if (presenter_) {
+        show_presented();
+    } else if (renderer_ != nullptr) {
         show_rendered();
     } else {
         show_surface();
     }
+}
+
+void Window::show_presented() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (!scaler_ || w != output_w_ || h != output_h_) remake_scaler(w, h);
+    if (!redraw_all_ && dirty_first_ >= dirty_last_) return;
+    std::uint32_t* out = presenter_->pixels(w, h);
+    if (out == nullptr) {
+        // No shared memory for this size: SDL's window surface from now on.
+        presenter_.reset();
+        redraw_all_ = true;
+        show_surface();
+        return;
+    }
+    const SDL_Rect rect = draw(out, presenter_->pitch_px());
+    if (rect.h > 0) presenter_->put(rect.y, rect.h);
 }
 
 void Window::show_surface() {
@@ -233,11 +252,13 @@ bool Window::open(std::string& error) {
         }
     } else {
         SDL_ShowCursor(SDL_DISABLE);
+        if (renderer_ == nullptr) presenter_ = X11Presenter::attach(window_);
     }
     return true;
 }
 
 void Window::close() {
+    presenter_.reset();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);

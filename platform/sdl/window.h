@@ -5,16 +5,19 @@
 // window's own pixels: 4:3 aspect correction and integer scaling with black borders by
 // default, nearest-neighbour or sharp-bilinear. Only the rows that changed since the last
 // frame are drawn again, and a frame that changed nothing costs a comparison. With vsync
-// off (the default) the window is SDL's window surface without a renderer, which X11 shows
-// through shared memory: no GPU and no OpenGL are needed, and presenting never waits. With
-// vsync on, an accelerated renderer with vsync shows the newest frame at most once per
-// refresh of the display, so the swap never holds up the program's clock.
+// off (the default) no GPU and no OpenGL are needed: on X11 the pixels go through shared
+// memory on a connection of the window's own (x11_presenter.h), and presenting never waits
+// for the X server; on other displays, or where X11 has no shared memory for it, the window
+// is SDL's window surface. With vsync on, an accelerated renderer with vsync shows the newest
+// frame at most once per refresh of the display, so the swap never holds up the program's
+// clock.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +27,7 @@
 #include "platform/host/refresh_clock.h"
 #include "platform/host/scaler.h"
 #include "platform/pc/vga.h"
+#include "platform/sdl/x11_presenter.h"
 
 namespace host::sdl {
 
@@ -52,6 +56,7 @@ class Window {
 
   private:
     void show();
+    void show_presented();
     void show_surface();
     void show_rendered();
     SDL_Rect draw(std::uint32_t* out, int pitch_px);
@@ -68,6 +73,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // vsync, or a driver without window surfaces
     SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<X11Presenter> presenter_;  // X11 with shared memory, vsync off
 
     // The frame last presented, and what of it still has to reach the window.
     bool have_frame_ = false;

@@ -293,11 +293,14 @@ RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& scrip
 }
 
 RunResult run_on_xvfb(const std::string& script, const RunOptions& options,
-                      const std::string& screen, const std::vector<std::string>& script_args) {
+                      const std::string& screen, const std::vector<std::string>& script_args,
+                      const std::string& server_options) {
     // The server writes the display it took to descriptor 3 once it accepts clients.
     const std::string wrapper =
         "display=$(mktemp)\n"
-        "Xvfb -displayfd 3 -nolisten tcp -screen 0 \"$0\" 3>\"$display\" 2>/dev/null &\n"
+        "server_options=$1; shift\n"
+        "Xvfb -displayfd 3 -nolisten tcp -screen 0 \"$0\" $server_options 3>\"$display\" "
+        "2>/dev/null &\n"
         "xvfb=$!\n"
         "for i in $(seq 200); do [ -s \"$display\" ] && break; sleep 0.05; done\n"
         "DISPLAY=:$(cat \"$display\"); rm -f \"$display\"\n"
@@ -307,7 +310,7 @@ RunResult run_on_xvfb(const std::string& script, const RunOptions& options,
         "/bin/sh -c \"$script\" \"$@\"; status=$?\n"
         "kill $xvfb; wait $xvfb 2>/dev/null\n"
         "exit $status\n";
-    std::vector<std::string> args = {"-c", wrapper, screen, script};
+    std::vector<std::string> args = {"-c", wrapper, screen, server_options, script};
     args.insert(args.end(), script_args.begin(), script_args.end());
     return run("/bin/sh", args, options);
 }
@@ -387,6 +390,26 @@ IndexedImage read_png(const std::filesystem::path& file) {
     for (size_t y = 0; y < height; ++y) rows[y] = image.pixels.data() + y * width;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
+
+RgbImage read_ppm(const std::filesystem::path& file) {
+    const std::vector<std::uint8_t> bytes = read_bytes(file);
+    std::istringstream header(std::string(bytes.begin(), bytes.end()));
+    std::string magic;
+    int maximum = 0;
+    RgbImage image;
+    header >> magic >> image.width >> image.height >> maximum;
+    if (!header || magic != "P6" || maximum != 255 || image.width <= 0 || image.height <= 0)
+        throw std::runtime_error("not a binary PPM: " + file.string());
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;  // one white space
+    const auto count =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (bytes.size() != start + 3 * count)
+        throw std::runtime_error("a PPM of the wrong length: " + file.string());
+    for (std::size_t i = 0; i < count; ++i)
+        image.pixels.push_back(
+            {bytes[start + 3 * i], bytes[start + 3 * i + 1], bytes[start + 3 * i + 2]});
     return image;
 }
 

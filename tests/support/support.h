@@ -106,12 +106,14 @@ bool in_ci();
 std::string shell_quoted(const std::filesystem::path& path);
 RunResult run_on_xvfb(const std::filesystem::path& cwd, const std::string& script,
                       int timeout_s = 60);
-// The same with the run's options, the server's screen ("WxHxDEPTH") and arguments for the
-// script ($0, $1, ...). Xvfb picks a display number no other server has (-displayfd), so
-// window tests run side by side without taking each other's display.
+// The same with the run's options, the server's screen ("WxHxDEPTH"), arguments for the
+// script ($0, $1, ...) and further options of the server ("-extension MIT-SHM"). Xvfb picks
+// a display number no other server has (-displayfd), so window tests run side by side
+// without taking each other's display.
 RunResult run_on_xvfb(const std::string& script, const RunOptions& options,
                       const std::string& screen = "1024x768x24",
-                      const std::vector<std::string>& script_args = {});
+                      const std::vector<std::string>& script_args = {},
+                      const std::string& server_options = "");
 
 // An 8-bit indexed PNG as --shot writes it.
 struct IndexedImage {
@@ -125,5 +127,16 @@ struct IndexedImage {
 };
 // Throws std::runtime_error when the file is missing or not an 8-bit palette PNG.
 IndexedImage read_png(const std::filesystem::path& file);
+
+// A binary PPM (P6) as grab_window writes it.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<std::array<std::uint8_t, 3>> pixels;  // row by row
+    std::array<std::uint8_t, 3> at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+// Throws std::runtime_error when the file is missing or not such a PPM.
+RgbImage read_ppm(const std::filesystem::path& file);
 
 }  // namespace test

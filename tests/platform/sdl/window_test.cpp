@@ -3,6 +3,7 @@
 // still while the window is minimised.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <regex>
 #include <string>
@@ -65,6 +66,49 @@ TEST(GraphicsWindow, IsAWholeMultipleOf320By240) {
             << option << "\n"
             << result.out;
         EXPECT_NE(result.out.find("probe=124"), std::string::npos) << result.out;
+    }
+}
+
+// What the window shows of the probe's pattern at scale 2 (640 x 480), after the frame
+// that changed pixel (160, 100) to 200 and DAC entry 3 to yellow.
+std::array<std::uint8_t, 3> pattern_at_scale_2(int x, int y) {
+    const int source_x = x / 2, source_y = (2 * y + 1) * 200 / (2 * 480);
+    const int index = source_x == 160 && source_y == 100 ? 200 : (source_x ^ source_y) & 255;
+    const std::array<int, 3> dac =
+        index == 3 ? std::array<int, 3>{63, 63, 0}
+                   : std::array<int, 3>{index & 63, (index >> 2) & 63, 63 - (index & 63)};
+    std::array<std::uint8_t, 3> rgb{};
+    for (std::size_t c = 0; c < 3; ++c)
+        rgb[c] = static_cast<std::uint8_t>(dac[c] << 2 | dac[c] >> 4);
+    return rgb;
+}
+
+// The window shows the picture, scaled, and the frames after the first redraw what changed:
+// through X11's shared memory, and on a server without it (SDL's window surface then).
+TEST(GraphicsWindow, ShowsThePictureAndWhatChanged) {
+    ZANTO_NEED_WINDOW_TOOLS();
+    for (const std::string server_options : {"", "-extension MIT-SHM"}) {
+        test::TempDir dir;
+        test::RunOptions options;
+        options.cwd = dir.path();
+        const auto result = test::run_on_xvfb(
+            probe_script("--scale 2 mode 19 pattern wait 5 poke 32160 200 dac 3 63 63 0 waitkey",
+                         test::shell_quoted(GRAB_WINDOW) +
+                             " \"$w\" window.ppm; echo \"grab=$?\"; xdotool key space\n"),
+            options, "1024x768x24", {}, server_options);
+        ASSERT_EQ(result.out, "grab=0\nprobe=0\n") << server_options << "\n" << result.err;
+        const test::RgbImage window = test::read_ppm(dir / "window.ppm");
+        ASSERT_EQ(window.width, 640) << server_options;
+        ASSERT_EQ(window.height, 480) << server_options;
+        int wrong = 0;
+        for (int y = 0; y < window.height; ++y) {
+            for (int x = 0; x < window.width; ++x) {
+                if (window.at(x, y) == pattern_at_scale_2(x, y)) continue;
+                if (wrong++ == 0)
+                    ADD_FAILURE() << server_options << ": first wrong at " << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << server_options;
     }
 }
 

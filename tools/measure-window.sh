@@ -1,7 +1,7 @@
 #!/bin/sh
 # measure-window.sh: zanto for 700 retraces in a real window under Xvfb, its wall time
-# (goal: 700 / 70.086 Hz = 9.99 s, within 1 %) and CPU time from getrusage (goal: under 5 %
-# of one core), then the benchmarks beside the 64000-byte memcpy.
+# (goal: 700 / 70.086 Hz = 9.99 s, within 1 %), CPU time from getrusage (goal: under 5 %
+# of one core) and its task switches, then the benchmarks beside the 64000-byte memcpy.
 #
 #   tools/measure-window.sh [BUILD_DIR] [SCALE]
 #
@@ -50,6 +50,9 @@ print("wall time %.3f s for 700 retraces (goal %.3f s, off by %+.2f %%)"
       % (wall, goal, 100 * (wall - goal) / goal))
 print("CPU time %.3f s (user %.3f s, system %.3f s): %.2f %% of one core (goal under 5 %%)"
       % (cpu, user, system, 100 * cpu / wall))
+# Unlike the times, the sleeps and waits do not vary with the machine's load.
+print("task switches: %d waits, %d taken away"
+      % (after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw))
 PY
 
 options="-S --keys play.keys --frames 700"

@@ -35,7 +35,8 @@ tools_deb=("$work"/zanto-tools_*_*.deb)
 for package in "${deb[0]}" "${tools_deb[0]}"; do
     depends=$(dpkg-deb -f "$package" Depends)
     for library in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6 libx11-6 libxext6; do
-        [[ $depends == *"$library ("* ]] || fail "$package: Depends lacks $library: $depends"
+        [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+            fail "$package: Depends lacks $library: $depends"
     done
 done
 

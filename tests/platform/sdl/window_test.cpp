@@ -83,32 +83,51 @@ std::array<std::uint8_t, 3> pattern_at_scale_2(int x, int y) {
     return rgb;
 }
 
-// The window shows the picture, scaled, and the frames after the first redraw what changed:
-// through X11's shared memory, and on a server without it (SDL's window surface then).
+// The pixels of a grabbed window that differ from expected(x, y), the first of them reported.
+template <typename Expected>
+int wrong_pixels(const test::RgbImage& image, Expected expected, const std::string& what) {
+    int wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y) == expected(x, y)) continue;
+            if (wrong++ == 0) ADD_FAILURE() << what << ": first wrong at " << x << ", " << y;
+        }
+    }
+    return wrong;
+}
+
+// The window shows the picture, scaled, and the frames after the first redraw what changed;
+// made larger, it shows the picture again, in the middle between black borders. Through
+// X11's shared memory, and on a server without it (SDL's window surface then).
 TEST(GraphicsWindow, ShowsThePictureAndWhatChanged) {
     ZANTO_NEED_WINDOW_TOOLS();
+    const std::string grab = test::shell_quoted(GRAB_WINDOW);
     for (const std::string server_options : {"", "-extension MIT-SHM"}) {
         test::TempDir dir;
         test::RunOptions options;
         options.cwd = dir.path();
         const auto result = test::run_on_xvfb(
             probe_script("--scale 2 mode 19 pattern wait 5 poke 32160 200 dac 3 63 63 0 waitkey",
-                         test::shell_quoted(GRAB_WINDOW) +
-                             " \"$w\" window.ppm; echo \"grab=$?\"; xdotool key space\n"),
+                         grab +
+                             " \"$w\" window.ppm; echo \"grab=$?\"\n"
+                             "xdotool windowsize --sync \"$w\" 800 600; sleep 0.5\n" +
+                             grab +
+                             " \"$w\" larger.ppm; echo \"grab=$?\"\n"
+                             "xdotool key space\n"),
             options, "1024x768x24", {}, server_options);
-        ASSERT_EQ(result.out, "grab=0\nprobe=0\n") << server_options << "\n" << result.err;
+        ASSERT_EQ(result.out, "grab=0\ngrab=0\nprobe=0\n") << server_options << "\n" << result.err;
         const test::RgbImage window = test::read_ppm(dir / "window.ppm");
         ASSERT_EQ(window.width, 640) << server_options;
         ASSERT_EQ(window.height, 480) << server_options;
-        int wrong = 0;
-        for (int y = 0; y < window.height; ++y) {
-            for (int x = 0; x < window.width; ++x) {
-                if (window.at(x, y) == pattern_at_scale_2(x, y)) continue;
-                if (wrong++ == 0)
-                    ADD_FAILURE() << server_options << ": first wrong at " << x << ", " << y;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << server_options;
+        EXPECT_EQ(wrong_pixels(window, pattern_at_scale_2, server_options), 0);
+        const test::RgbImage larger = test::read_ppm(dir / "larger.ppm");
+        ASSERT_EQ(larger.width, 800) << server_options;
+        ASSERT_EQ(larger.height, 600) << server_options;
+        const auto in_the_middle = [](int x, int y) {
+            const bool inside = x >= 80 && x < 720 && y >= 60 && y < 540;
+            return inside ? pattern_at_scale_2(x - 80, y - 60) : std::array<std::uint8_t, 3>{};
+        };
+        EXPECT_EQ(wrong_pixels(larger, in_the_middle, server_options + ", larger"), 0);
     }
 }
 

@@ -103,7 +103,7 @@ class SdlBackend final : public Backend {
         // What came while sleep_until waited out a minimised window, first.
         events.insert(events.end(), held_input_.begin(), held_input_.end());
         held_input_.clear();
-        // Asking the display for its events takes a dozen system calls, and a program reads
+        // Asking the display for its events takes six system calls, and a program reads
         // the keyboard and the clock several times a frame. The host hands the events on only
         // as each refresh begins, so the display is asked once a refresh, after the sleep to
         // it: input arrives no later. A program that computes for longer than a refresh is

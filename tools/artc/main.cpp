@@ -24,9 +24,20 @@ const char* const kUsage =
     "       artc fontpreview FONT PNG [TEXT...]    every glyph and sample lines\n"
     "       artc icon PALETTE SHEET TILE SIZE PNG    a SIZE x SIZE icon of one tile\n";
 
-bool write_png(const std::string& path, const art::Image& image) {
-    return write_indexed_png(path, image.width, image.height, image.pixels, image.palette,
-                             image.transparent);
+// Writes the image as a PNG; reports and gives kBadUse when it cannot.
+int write_png(const std::string& path, const art::Image& image) {
+    if (write_indexed_png(path, image.width, image.height, image.pixels, image.palette,
+                          image.transparent))
+        return 0;
+    std::cerr << "artc: cannot write " << path << "\n";
+    return kBadUse;
+}
+
+// The same for an image that could not be drawn from its sources: their fault reported.
+int write_png(const std::string& path, const art::Parsed<art::Image>& image) {
+    if (image.ok()) return write_png(path, image.value());
+    std::cerr << "artc: " << image.error().reason << "\n";
+    return kBadSource;
 }
 
 // Reads and parses one source; reports "file:line: reason" and gives nothing on failure.
@@ -76,27 +87,14 @@ int preview_sheet(const std::vector<std::string>& a) {
         if (!scene) return kBadSource;
         scenes.push_back(std::move(*scene));
     }
-    auto image = art::render_contact_sheet(*palette, *sheet, scenes);
-    if (!image.ok()) {
-        std::cerr << "artc: " << image.error().reason << "\n";
-        return kBadSource;
-    }
-    if (!write_png(a[2], image.value())) {
-        std::cerr << "artc: cannot write " << a[2] << "\n";
-        return kBadUse;
-    }
-    return 0;
+    return write_png(a[2], art::render_contact_sheet(*palette, *sheet, scenes));
 }
 
 int preview_font(const std::vector<std::string>& a) {
     auto font = load<art::Font>(a[0], art::parse_font);
     if (!font) return kBadSource;
     const std::vector<std::string> samples(a.begin() + 2, a.end());
-    if (!write_png(a[1], art::render_font_preview(*font, samples))) {
-        std::cerr << "artc: cannot write " << a[1] << "\n";
-        return kBadUse;
-    }
-    return 0;
+    return write_png(a[1], art::render_font_preview(*font, samples));
 }
 
 // A whole decimal number of low..high, or nothing.
@@ -119,16 +117,7 @@ int draw_icon(const std::vector<std::string>& a) {
     if (!palette) return kBadSource;
     auto sheet = load<art::Sheet>(a[1], art::parse_sheet);
     if (!sheet) return kBadSource;
-    auto image = art::render_icon(*palette, *sheet, *tile, *size);
-    if (!image.ok()) {
-        std::cerr << "artc: " << image.error().reason << "\n";
-        return kBadSource;
-    }
-    if (!write_png(a[4], image.value())) {
-        std::cerr << "artc: cannot write " << a[4] << "\n";
-        return kBadUse;
-    }
-    return 0;
+    return write_png(a[4], art::render_icon(*palette, *sheet, *tile, *size));
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ std::uint32_t* X11Presenter::pixels(int w, int h) {
         void* memory = x.shm.shmid < 0 ? nullptr : shmat(x.shm.shmid, nullptr, 0);
         if (memory == nullptr || memory == reinterpret_cast<void*>(-1)) {
             if (x.shm.shmid >= 0) shmctl(x.shm.shmid, IPC_RMID, nullptr);
-            XDestroyImage(x.image);
-            x.image = nullptr;
+            forget_image();
             return nullptr;
         }
         x.shm.shmaddr = x.image->data = static_cast<char*>(memory);
@@ -118,10 +117,7 @@ std::uint32_t* X11Presenter::pixels(int w, int h) {
         // Gone once both sides have let go of it, however the program ends.
         shmctl(x.shm.shmid, IPC_RMID, nullptr);
         if (attach_refused) {  // a server on another machine, say
-            shmdt(x.shm.shmaddr);
-            x.image->data = nullptr;
-            XDestroyImage(x.image);
-            x.image = nullptr;
+            forget_image();
             return nullptr;
         }
     }
@@ -151,10 +147,16 @@ void X11Presenter::put(int y, int h) {
 
 // The server reads a put before it takes the detach that follows it.
 void X11Presenter::release_image() {
+    if (x_->image == nullptr) return;
+    XShmDetach(x_->display, &x_->shm);
+    forget_image();
+}
+
+// This side's share of the image: its mapping of the memory and the image itself, whose
+// pixels Xlib must not free (they are the shared memory's).
+void X11Presenter::forget_image() {
     Connection& x = *x_;
-    if (x.image == nullptr) return;
-    XShmDetach(x.display, &x.shm);
-    shmdt(x.shm.shmaddr);
+    if (x.image->data != nullptr) shmdt(x.image->data);
     x.image->data = nullptr;
     XDestroyImage(x.image);
     x.image = nullptr;

@@ -35,6 +35,7 @@ class X11Presenter {
   private:
     explicit X11Presenter(std::unique_ptr<Connection> connection);
     void release_image();
+    void forget_image();
 
     std::unique_ptr<Connection> x_;
 };
